@@ -1,0 +1,33 @@
+// The program: the five windows created in their order over one backend.
+#pragma once
+
+#include <memory>
+
+#include "conversations/Unit2.h"
+#include "core/game.h"
+#include "shell/Unit5.h"
+#include "side/Unit1.h"
+#include "side/Unit4.h"
+#include "ui/app.h"
+
+class Program {
+public:
+    explicit Program(ui::Backend& backend);
+
+    ui::App app;
+    Windows windows;
+    // The program's title, as the system shows it for the running program.
+    static constexpr const char* title = "DRUVEN2002";
+
+    TForm1& form1() { return *windows.Form1; }
+
+    // Shows the main window; its first activation opens the main menu.
+    void start() { app.start(); }
+
+private:
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<TForm4> form4_;
+};

@@ -1,0 +1,51 @@
+// The game's files: names written Windows-style ("pict\ico7.ico", "Pict\1.cur", "data\data4.dat")
+// resolved inside the game folder only, each path element matched without regard to case; the
+// saved game in its save location; private scratch files. Shared by both backends.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+class GameFiles {
+public:
+    GameFiles(std::filesystem::path root, std::filesystem::path saveDir);
+    ~GameFiles();
+    GameFiles(const GameFiles&) = delete;
+    GameFiles& operator=(const GameFiles&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& saveDir() const { return saveDir_; }
+
+    // The place of a game file, or empty when the name is refused (absolute, a drive, "..",
+    // an empty element) and so could lead outside the game folder. The last element need not exist.
+    std::optional<std::filesystem::path> resolve(const std::string& gameName) const;
+
+    std::optional<std::string> read(const std::string& gameName) const;
+    // Writes through a temporary file beside the target that then replaces it, so that a failed
+    // write never destroys what was there.
+    bool write(const std::string& gameName, const std::string& bytes) const;
+    bool remove(const std::string& gameName) const;
+
+    std::string createScratch(const std::string& bytes);
+    std::optional<std::string> readScratch(const std::string& handle) const;
+    void removeScratch(const std::string& handle);
+
+    // The save location for a game folder: the folder itself when it is writable, otherwise the
+    // player's own data folder (XDG_DATA_HOME/druven2002, or ~/.local/share/druven2002).
+    static std::filesystem::path defaultSaveDir(const std::filesystem::path& root);
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path saveDir_;
+    std::map<std::string, std::filesystem::path> scratch_;
+    int scratchCount_ = 0;
+};
+
+// Bytes read whole from a file, or empty when it cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+}  // namespace ui

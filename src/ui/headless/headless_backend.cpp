@@ -1,0 +1,233 @@
+#include "ui/headless/headless_backend.h"
+
+#include <algorithm>
+
+#include "ui/decode/pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace ui {
+
+std::string quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+HeadlessBackend::HeadlessBackend(fs::path root, fs::path saveDir) : files_(std::move(root), std::move(saveDir)) {}
+
+void HeadlessBackend::log(const std::string& line) {
+    transcript.push_back(line);
+    if (onTranscript) onTranscript(line);
+}
+
+// ---- The virtual clock ----
+
+void HeadlessBackend::advance(long long ms) {
+    const long long target = now_ + std::max(0LL, ms);
+    while (app_ && !app_->ended()) {
+        Timer* next = nullptr;
+        Scheduled best{};
+        for (auto& [t, s] : timers_) {
+            if (s.due > target) continue;
+            if (!next || s.due < best.due || (s.due == best.due && s.order < best.order)) {
+                next = t;
+                best = s;
+            }
+        }
+        if (!next) break;
+        now_ = best.due;
+        // A periodic timer: its next elapse is one interval after this one.
+        timers_[next] = {best.due + std::max(1, next->interval()), ++order_};
+        app_->timerFired(*next);
+    }
+    if (!app_ || !app_->ended()) now_ = target;
+}
+
+void HeadlessBackend::timerStarted(Timer& timer) { timers_[&timer] = {now_ + std::max(1, timer.interval()), ++order_}; }
+
+void HeadlessBackend::timerStopped(Timer& timer) { timers_.erase(&timer); }
+
+std::vector<Timer*> HeadlessBackend::runningTimers() const {
+    std::vector<Timer*> out;
+    for (auto& [t, s] : timers_) out.push_back(t);
+    return out;
+}
+
+// ---- Windows ----
+
+void HeadlessBackend::windowChanged(Form& form, WindowEvent event) {
+    const char* what = nullptr;
+    switch (event) {
+    case WindowEvent::Shown: what = "shown"; break;
+    case WindowEvent::Hidden: what = "hidden"; break;
+    case WindowEvent::Enabled: what = "enabled"; break;
+    case WindowEvent::Disabled: what = "disabled"; break;
+    case WindowEvent::Minimized: what = "minimized"; break;
+    case WindowEvent::Restored: what = "restored"; break;
+    case WindowEvent::Activated: what = "activated"; break;
+    case WindowEvent::Moved: return;
+    }
+    log("window " + form.name + " " + what);
+}
+
+void HeadlessBackend::captionChanged(Component& c) {
+    if (c.form.name == "Form1" && (c.name == "Label1" || c.name == "Label2" || c.name == "Label3"))
+        log("status " + c.name + " " + quote(c.caption()));
+    else if (c.form.name == "Form2" && c.name == "Label1")
+        log("line " + quote(c.caption()));
+}
+
+void HeadlessBackend::showPopupMenu(Menu& menu) { log("menu " + menu.form.name + "." + menu.name + " opened"); }
+
+// ---- Pointer and pictures ----
+
+std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, bool cursor) {
+    auto path = files_.resolve(gameFile);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    const auto size = fs::file_size(*path, ec);
+    if (ec) return std::nullopt;
+    const long long mtime = fs::last_write_time(*path, ec).time_since_epoch().count();
+    const std::string key = std::string(cursor ? "c:" : "p:") + path->string();
+    if (auto it = decoded_.find(key); it != decoded_.end() && it->second.size == size && it->second.mtime == mtime)
+        return it->second.info;
+    std::optional<PictureInfo> info;
+    if (cursor) {
+        if (auto c = decodeCursor(*path)) info = PictureInfo{c->image.width(), c->image.height()};
+    } else if (auto img = decodePicture(*path)) {
+        info = PictureInfo{img->width(), img->height()};
+    }
+    decoded_[key] = {size, mtime, info};
+    return info;
+}
+
+bool HeadlessBackend::loadPointer(const std::string& gameFile) {
+    bool ok = decode(gameFile, true).has_value();
+    pointerFile_ = ok ? gameFile : std::string();
+    return ok;
+}
+
+void HeadlessBackend::setProgramPointer(bool custom) {
+    pointerCustom_ = custom && !pointerFile_.empty();
+    const std::string line = pointerCustom_ ? "pointer " + quote(pointerFile_) : std::string("pointer default");
+    if (line == lastPointerLine_) return;
+    lastPointerLine_ = line;
+    log(line);
+}
+
+std::optional<PictureInfo> HeadlessBackend::loadPicture(const std::string& gameFile) { return decode(gameFile, false); }
+
+// ---- Music ----
+
+bool HeadlessBackend::midiOpen(const std::string& gameFile) {
+    auto path = files_.resolve(gameFile);
+    auto bytes = path ? readWholeFile(*path) : std::nullopt;
+    // A MIDI file starts with its header chunk.
+    if (!bytes || bytes->size() < 14 || bytes->compare(0, 4, "MThd") != 0) {
+        log("music open " + quote(gameFile) + " failed");
+        return false;
+    }
+    musicFile_ = gameFile;
+    musicPlaying_ = false;
+    log("music open " + quote(gameFile));
+    return true;
+}
+
+void HeadlessBackend::midiClose() {
+    if (musicFile_.empty()) return;
+    log("music close " + quote(musicFile_));
+    musicFile_.clear();
+    musicPlaying_ = false;
+}
+
+void HeadlessBackend::midiPlay() {
+    if (musicFile_.empty()) return;
+    musicPlaying_ = true;
+    log("music play " + quote(musicFile_));
+}
+
+void HeadlessBackend::midiStop() {
+    if (musicFile_.empty()) return;
+    musicPlaying_ = false;
+    log("music stop " + quote(musicFile_));
+}
+
+void HeadlessBackend::midiRewind() {
+    if (musicFile_.empty()) return;
+    log("music rewind " + quote(musicFile_));
+}
+
+// ---- Files ----
+
+std::optional<std::string> HeadlessBackend::readFile(const std::string& gameFile) { return files_.read(gameFile); }
+bool HeadlessBackend::writeFile(const std::string& gameFile, const std::string& bytes) {
+    return files_.write(gameFile, bytes);
+}
+bool HeadlessBackend::removeFile(const std::string& gameFile) { return files_.remove(gameFile); }
+std::string HeadlessBackend::createScratch(const std::string& bytes) { return files_.createScratch(bytes); }
+std::optional<std::string> HeadlessBackend::readScratch(const std::string& handle) {
+    return files_.readScratch(handle);
+}
+void HeadlessBackend::removeScratch(const std::string& handle) { files_.removeScratch(handle); }
+
+// ---- Random numbers ----
+
+void HeadlessBackend::seed(unsigned s) { rng_.seed(s); }
+
+// Seeding from the clock would make runs unrepeatable; the seed of the run stands.
+void HeadlessBackend::randomize() {}
+
+int HeadlessBackend::random(int n) {
+    if (n <= 0) return 0;
+    if (!rigged_.empty()) {
+        int v = rigged_.front();
+        rigged_.pop_front();
+        if (v < 0 || v >= n) {
+            faults.push_back("rigged draw " + std::to_string(v) + " is outside 0.." + std::to_string(n - 1));
+            v = std::clamp(v, 0, n - 1);
+        }
+        log("random " + std::to_string(n) + " -> " + std::to_string(v) + " (rigged)");
+        return v;
+    }
+    return int(rng_() % unsigned(n));
+}
+
+// ---- Boxes ----
+
+void HeadlessBackend::message(const std::string& text) {
+    log("message " + quote(text));
+    uncheckedBoxes.push_back({false, text, true});
+}
+
+bool HeadlessBackend::confirm(const std::string& text) {
+    bool answer = false;
+    if (answers_.empty()) {
+        faults.push_back("confirmation box " + quote(text) + " with no answer queued");
+    } else {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    log("confirm " + quote(text) + " -> " + (answer ? "yes" : "no"));
+    uncheckedBoxes.push_back({true, text, answer});
+    return answer;
+}
+
+void HeadlessBackend::errorReport(const std::string& gameFile) {
+    log("error " + quote(gameFile));
+    uncheckedBoxes.push_back({false, fileErrorText(gameFile), true});
+}
+
+void HeadlessBackend::quit() {
+    quit_ = true;
+    log("ended");
+}
+
+}  // namespace ui
