@@ -7,7 +7,7 @@
 
 namespace conv {
 
-constexpr unsigned char kScriptOffset = 73;
+constexpr unsigned char kScriptOffset = 101;  // the plain byte 127 (DEL) is the one a script cannot hold
 constexpr unsigned char kEndOfFile = 26;
 
 inline unsigned char scrambleByte(unsigned char plain) { return static_cast<unsigned char>(plain - kScriptOffset); }
