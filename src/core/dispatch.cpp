@@ -155,7 +155,7 @@ void TForm1::lestnMouseDown(MouseButton button) {
     }
 }
 
-void TForm1::fuckoffMouseDown(MouseButton button) {
+void TForm1::fuckoffMouseDown(MouseButton button, int x, int y) {
     GameState& s = state;
     if (s.cursorMode == cmNone) {
         s.offeredItem = 0;
@@ -163,7 +163,7 @@ void TForm1::fuckoffMouseDown(MouseButton button) {
     }
     if (button == MouseButton::Right) {
         cancelStep(Busy::Full);
-        PopupMenu2->popup(fuckoff->left + fuckoff->width / 2, fuckoff->top + fuckoff->height / 2);
+        PopupMenu2->popup(fuckoff->absLeft() + x, fuckoff->absTop() + y);  // at the pointer
     }
 }
 
@@ -371,7 +371,7 @@ void TForm1::wireHandlers() {
         ticket->onMouseDown = [this, n](MouseButton b, int, int) { roomObjectDispatch(ticketRule, b, n); };
     }
     lestn->onMouseDown = [this](MouseButton b, int, int) { lestnMouseDown(b); };
-    fuckoff->onMouseDown = [this](MouseButton b, int, int) { fuckoffMouseDown(b); };
+    fuckoff->onMouseDown = [this](MouseButton b, int x, int y) { fuckoffMouseDown(b, x, y); };
 
     // Persons.
     const std::pair<ui::Component*, int> persons[] = {

@@ -152,7 +152,7 @@ public:
     void doorApply(int held);
     // Room fixtures.
     void bilMouseDown(int which, ui::MouseButton button);
-    void fuckoffMouseDown(ui::MouseButton button);
+    void fuckoffMouseDown(ui::MouseButton button, int x, int y);
     void doskaApply(int held);
     void dosugolApply(int held);
     void melondoskaApply(int held);

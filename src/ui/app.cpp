@@ -82,15 +82,19 @@ void App::start() {
     });
 }
 
-bool App::mouseDown(Form& form, int x, int y, MouseButton button) {
-    if (ended_ || !form.visible() || !form.enabled() || form.minimized()) return false;
-    if (openMenu) openMenu = nullptr;  // a press elsewhere closes the popup menu
+void App::focus(Form& form) {
     if (&form == mainForm() && active_ != mainForm()) {
         // The main window is clicked while another game window is the active one.
         deliver([&] { activateMain(); });
     } else if (&form != mainForm()) {
         active_ = &form;
     }
+}
+
+bool App::mouseDown(Form& form, int x, int y, MouseButton button) {
+    if (ended_ || !form.visible() || !form.enabled() || form.minimized()) return false;
+    openMenu = nullptr;  // a press elsewhere closes the popup menu
+    focus(form);
     if (ended_) return true;
     Component* target = form.hitTest(x, y);
     if (!target || !target->enabled) return target == nullptr;
@@ -107,7 +111,8 @@ bool App::press(Component& c) {
     if (ended_ || !c.form.visible() || !c.form.enabled() || c.form.minimized()) return false;
     if (!c.shown() || !c.enabled) return false;
     openMenu = nullptr;
-    if (&c.form != mainForm()) active_ = &c.form;
+    focus(c.form);
+    if (ended_ || !c.shown() || !c.enabled || !c.form.enabled()) return true;
     deliver([&] {
         if (c.kind == Kind::RadioButton) {
             auto& siblings = c.parent ? c.parent->children : c.form.stack;

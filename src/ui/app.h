@@ -67,6 +67,8 @@ public:
 
 private:
     bool gameWindowOpen() const;
+    // Makes the pressed window the active one; the main window is activated first.
+    void focus(Form& form);
     void activateMain();
     void flushActivation();
 
