@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libfluidsynth-dev
   timgm6mb-soundfont abcmidi
   libgtest-dev
+  desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
