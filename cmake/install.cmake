@@ -10,7 +10,7 @@ foreach(folder pict cards music data)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/${folder} DESTINATION ${DRUVEN_INSTALL_DATADIR} OPTIONAL)
 endforeach()
 install(FILES packaging/druven2002.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES packaging/org.druven.Druven2002.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/org.druven.druven2002.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/druven2002.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}/druven2002.png

@@ -209,7 +209,9 @@ void HeadlessBackend::message(const std::string& text) {
 
 bool HeadlessBackend::confirm(const std::string& text) {
     bool answer = false;
-    if (answers_.empty()) {
+    if (auto decided = answerFor ? answerFor(text) : std::nullopt) {
+        answer = *decided;
+    } else if (answers_.empty()) {
         faults.push_back("confirmation box " + quote(text) + " with no answer queued");
     } else {
         answer = answers_.front();

@@ -33,6 +33,8 @@ public:
     void seed(unsigned s);
     void rig(int value) { rigged_.push_back(value); }
     void queueAnswer(bool yes) { answers_.push_back(yes); }
+    // When set, decides the answer to a confirmation box by its text before the queue is asked.
+    std::function<std::optional<bool>(const std::string&)> answerFor;
     size_t answersLeft() const { return answers_.size(); }
 
     // A rigged draw outside the range drawn, or a confirmation box without an answer queued,
