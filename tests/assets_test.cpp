@@ -1,0 +1,309 @@
+// The pictures, icons, pointers and cards the game loads, and the pictures of the windows' design:
+// each one present, decoded by the game's own decoder, at the size its place on screen needs.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/decode/pictures.h"
+#include "ui/design.h"
+#include "ui/files.h"
+
+namespace {
+
+struct Expected {
+    std::string file;  // as the game names it
+    int width, height;
+};
+
+const std::filesystem::path kRoot = DRUVEN_RUNTIME_DIR;
+
+ui::GameFiles& files() {
+    static ui::GameFiles f(kRoot, std::filesystem::temp_directory_path());
+    return f;
+}
+
+std::filesystem::path place(const std::string& gameName) {
+    auto p = files().resolve(gameName);
+    return p ? *p : std::filesystem::path();
+}
+
+// The pipeline marks a picture that is not drawn yet with a 4 x 4 magenta square in the top-left
+// corner and a green one beside it.
+bool isPlaceholder(const QImage& image) {
+    if (image.width() < 8 || image.height() < 4) return false;
+    auto near = [&](int x, int y, int r, int g, int b) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - r) < 60 && std::abs(c.green() - g) < 60 && std::abs(c.blue() - b) < 60;
+    };
+    return near(1, 1, 255, 0, 255) && near(2, 2, 255, 0, 255) && near(5, 1, 0, 255, 0) && near(6, 2, 0, 255, 0);
+}
+
+std::vector<Expected> pictures() {
+    std::vector<Expected> v = {
+        {"pict\\pictc.jpg", 640, 480}, {"pict\\picta.jpg", 640, 480}, {"pict\\pictb.jpg", 640, 480},
+        {"pict\\pict5.jpg", 128, 146}, {"pict\\pict6.jpg", 128, 146}, {"pict\\pict7.jpg", 200, 434},
+        {"pict\\pict8.jpg", 200, 434}, {"pict\\pict9.jpg", 29, 113},  {"pict\\pict10.jpg", 85, 84},
+        {"pict\\pict11.jpg", 29, 113}, {"pict\\pict12.jpg", 77, 66},  {"pict\\pict13.jpg", 77, 66},
+        {"pict\\pict14.jpg", 77, 66},  {"pict\\eye.bmp", 41, 41},
+    };
+    for (int i = 1; i <= 4; ++i) v.push_back({"pict\\pict" + std::to_string(i) + ".jpg", 137, 137});
+    for (int i = 0; i <= 10; ++i)
+        if (i != 5) v.push_back({"pict\\ico" + std::to_string(i) + ".ico", 32, 32});
+    for (int i = 0; i <= 52; ++i) v.push_back({"cards\\" + std::to_string(i) + ".jpg", 90, 113});
+    return v;
+}
+
+std::vector<std::string> pointers() {
+    std::vector<std::string> v = {"Pict\\CR_VIEW.cur", "Pict\\eye.cur", "Pict\\CR_USE.cur", "Pict\\CR_TALK.cur",
+                                  "Pict\\CR_drop.cur"};
+    for (int i = 1; i <= 19; ++i) v.push_back("Pict\\" + std::to_string(i) + ".cur");
+    return v;
+}
+
+std::vector<Expected> designPictures() {
+    std::vector<Expected> v = {
+        {"corr", 640, 481},       {"devka1", 160, 395},     {"otlichnik", 96, 332},   {"otlichnik2", 65, 105},
+        {"dvoechnik2", 180, 425}, {"devka3", 160, 395},     {"breast", 142, 87},      {"bottom", 144, 94},
+        {"bottom2", 111, 83},     {"legleft", 59, 113},     {"legright", 69, 106},    {"doorc", 60, 244},
+        {"bil1", 17, 32},         {"bil2", 55, 36},         {"bil3", 46, 31},         {"melondoska", 17, 13},
+        {"triapkafront", 65, 28}, {"zachetkamy", 36, 30},   {"melfront", 17, 13},     {"triapkaondoska", 32, 56},
+        {"poster", 81, 121},      {"fuckoff", 85, 84},      {"dzyn", 165, 188},       {"Form1", 32, 32},
+        {"Image0", 353, 312},     {"Image1", 353, 312},     {"Image2", 353, 312},     {"Image3", 77, 66},
+        {"Form4.Image1", 100, 75}, {"Form4.Image2", 100, 75}, {"Form4.Image3", 100, 75}, {"Form4.Image4", 28, 66},
+        {"Form4.Image5", 13, 18},
+    };
+    for (const char* item : {"shoko", "triapka", "mel", "zachetka", "dengi", "bilet", "list", "ruchka", "shpora",
+                             "bottle", "portf"})
+        v.push_back({item, 32, 32});
+    for (int i = 1; i <= 4; ++i) v.push_back({"SpeedButton" + std::to_string(i), 41, 41});
+    for (int i = 4; i <= 13; ++i) v.push_back({"Image" + std::to_string(i), 353, 312});
+    return v;
+}
+
+std::optional<QImage> designImage(const std::string& name) {
+    const ui::DesignPicture* d = ui::findDesignPicture(name);
+    if (!d) return std::nullopt;
+    QImage image = QImage::fromData(d->data, int(d->size), "PNG");
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+TEST(Assets, EveryPictureDecodesAtItsSize) {
+    for (const Expected& e : pictures()) {
+        SCOPED_TRACE(e.file);
+        const auto image = ui::decodePicture(place(e.file));
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width(), e.width);
+        EXPECT_EQ(image->height(), e.height);
+    }
+}
+
+TEST(Assets, PointersCarryASensibleHotSpot) {
+    for (const std::string& file : pointers()) {
+        SCOPED_TRACE(file);
+        const auto cursor = ui::decodeCursor(place(file));
+        ASSERT_TRUE(cursor.has_value());
+        const QImage& img = cursor->image;
+        EXPECT_EQ(img.width(), 32);
+        EXPECT_EQ(img.height(), 32);
+        // The hot spot is written into the file, not clamped into place by the decoder.
+        const auto raw = ui::readWholeFile(place(file));
+        ASSERT_TRUE(raw && raw->size() > 22);
+        const int hx = static_cast<unsigned char>((*raw)[10]) | static_cast<unsigned char>((*raw)[11]) << 8;
+        const int hy = static_cast<unsigned char>((*raw)[12]) | static_cast<unsigned char>((*raw)[13]) << 8;
+        EXPECT_EQ(QPoint(hx, hy), cursor->hotSpot);
+        ASSERT_TRUE(QRect(0, 0, img.width(), img.height()).contains(cursor->hotSpot));
+        // It lies on the drawing: some visible pixel within two pixels of it.
+        bool onDrawing = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = cursor->hotSpot + QPoint(dx, dy);
+                if (img.rect().contains(p) && qAlpha(img.pixel(p)) > 128) onDrawing = true;
+            }
+        EXPECT_TRUE(onDrawing);
+        // And the pointer is not a solid block: most of it is see-through.
+        int visible = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) visible += qAlpha(img.pixel(x, y)) > 128;
+        if (!isPlaceholder(img)) {
+            EXPECT_LT(visible, img.width() * img.height() * 3 / 4);
+        }
+    }
+}
+
+TEST(Assets, TheFiftyThreeCardsAreDistinct) {
+    std::vector<QImage> cards;
+    for (int i = 0; i <= 52; ++i) {
+        auto image = ui::decodePicture(place("cards\\" + std::to_string(i) + ".jpg"));
+        ASSERT_TRUE(image.has_value()) << i;
+        cards.push_back(image->convertToFormat(QImage::Format_RGB32));
+    }
+    for (size_t a = 0; a < cards.size(); ++a)
+        for (size_t b = a + 1; b < cards.size(); ++b) {
+            int differing = 0;
+            for (int y = 0; y < cards[a].height(); ++y)
+                for (int x = 0; x < cards[a].width(); ++x) {
+                    const QRgb p = cards[a].pixel(x, y), q = cards[b].pixel(x, y);
+                    if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 120)
+                        ++differing;
+                }
+            EXPECT_GT(differing, 60) << "cards " << a << " and " << b << " look alike";
+        }
+}
+
+TEST(Assets, EveryDesignPictureIsCompiledIn) {
+    std::set<std::string> seen;
+    for (const Expected& e : designPictures()) {
+        SCOPED_TRACE(e.file);
+        EXPECT_TRUE(seen.insert(e.file).second);
+        const ui::DesignPicture* d = ui::findDesignPicture(e.file);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->width, e.width);
+        EXPECT_EQ(d->height, e.height);
+        const auto image = designImage(e.file);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->size(), QSize(e.width, e.height));
+    }
+    EXPECT_EQ(ui::findDesignPicture("no such picture"), nullptr);
+    EXPECT_EQ(ui::findDesignPicture(""), nullptr);
+}
+
+// Pictures still waiting for their drawing; each one leaves this list when it is drawn.
+const std::set<std::string> kNotDrawnYet = {
+    "pict\\pictc.jpg",
+    "pict\\picta.jpg",
+    "pict\\pictb.jpg",
+    "pict\\pict5.jpg",
+    "pict\\pict6.jpg",
+    "pict\\pict7.jpg",
+    "pict\\pict8.jpg",
+    "pict\\pict9.jpg",
+    "pict\\pict10.jpg",
+    "pict\\pict11.jpg",
+    "pict\\pict12.jpg",
+    "pict\\pict13.jpg",
+    "pict\\pict14.jpg",
+    "pict\\eye.bmp",
+    "pict\\pict1.jpg",
+    "pict\\pict2.jpg",
+    "pict\\pict3.jpg",
+    "pict\\pict4.jpg",
+    "pict\\ico0.ico",
+    "pict\\ico1.ico",
+    "pict\\ico2.ico",
+    "pict\\ico3.ico",
+    "pict\\ico4.ico",
+    "pict\\ico6.ico",
+    "pict\\ico7.ico",
+    "pict\\ico8.ico",
+    "pict\\ico9.ico",
+    "pict\\ico10.ico",
+    "Pict\\CR_VIEW.cur",
+    "Pict\\eye.cur",
+    "Pict\\CR_USE.cur",
+    "Pict\\CR_TALK.cur",
+    "Pict\\CR_drop.cur",
+    "Pict\\1.cur",
+    "Pict\\2.cur",
+    "Pict\\3.cur",
+    "Pict\\4.cur",
+    "Pict\\5.cur",
+    "Pict\\6.cur",
+    "Pict\\7.cur",
+    "Pict\\8.cur",
+    "Pict\\9.cur",
+    "Pict\\10.cur",
+    "Pict\\11.cur",
+    "Pict\\12.cur",
+    "Pict\\13.cur",
+    "Pict\\14.cur",
+    "Pict\\15.cur",
+    "Pict\\16.cur",
+    "Pict\\17.cur",
+    "Pict\\18.cur",
+    "Pict\\19.cur",
+    "corr",
+    "devka1",
+    "otlichnik",
+    "otlichnik2",
+    "dvoechnik2",
+    "devka3",
+    "breast",
+    "bottom",
+    "bottom2",
+    "legleft",
+    "legright",
+    "doorc",
+    "bil1",
+    "bil2",
+    "bil3",
+    "melondoska",
+    "triapkafront",
+    "zachetkamy",
+    "melfront",
+    "triapkaondoska",
+    "poster",
+    "fuckoff",
+    "dzyn",
+    "Form1",
+    "Image0",
+    "Image1",
+    "Image2",
+    "Image3",
+    "Form4.Image1",
+    "Form4.Image2",
+    "Form4.Image3",
+    "Form4.Image4",
+    "Form4.Image5",
+    "shoko",
+    "triapka",
+    "mel",
+    "zachetka",
+    "dengi",
+    "bilet",
+    "list",
+    "ruchka",
+    "shpora",
+    "bottle",
+    "portf",
+    "SpeedButton1",
+    "SpeedButton2",
+    "SpeedButton3",
+    "SpeedButton4",
+    "Image4",
+    "Image5",
+    "Image6",
+    "Image7",
+    "Image8",
+    "Image9",
+    "Image10",
+    "Image11",
+    "Image12",
+    "Image13",
+};
+
+TEST(Assets, OnlyThePendingPicturesArePlaceholders) {
+    std::vector<std::string> placeholders;
+    for (const Expected& e : pictures()) {
+        const auto image = ui::decodePicture(place(e.file));
+        if (image && isPlaceholder(*image)) placeholders.push_back(e.file);
+    }
+    for (const std::string& file : pointers()) {
+        const auto cursor = ui::decodeCursor(place(file));
+        if (cursor && isPlaceholder(cursor->image)) placeholders.push_back(file);
+    }
+    for (const Expected& e : designPictures()) {
+        const auto image = designImage(e.file);
+        if (image && isPlaceholder(*image)) placeholders.push_back(e.file);
+    }
+    for (const std::string& p : placeholders) EXPECT_TRUE(kNotDrawnYet.count(p)) << p << " is still a placeholder";
+    // The pending list holds no finished picture, so it can only shrink.
+    std::set<std::string> found(placeholders.begin(), placeholders.end());
+    for (const std::string& p : kNotDrawnYet) EXPECT_TRUE(found.count(p)) << p << " is drawn: take it off the list";
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The picture manifest: one line per file of the runtime tree or picture of the window design,
+// telling its format, its size, the pointer's hot spot and the drawing layers it is made of.
+//
+//   <format> <name> <W>x<H> [hot=X,Y] [layer ...]
+//   format: jpg | ico | cur | bmp | design
+//   layer:  file.svg[@X,Y[,W,H]][!flip]   an SVG drawing placed at X,Y (its own size, or W x H)
+//           deck:N                          card face N of the deck (0..52)
+//           fill:#rrggbb                    a flat background colour
+//
+// An entry without layers is not drawn yet: the pipeline renders a marked placeholder for it.
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace assetc {
+
+enum class Format { Jpeg, Icon, Cursor, Bitmap, Design };
+
+struct Layer {
+    enum class Kind { Svg, Deck, Fill } kind = Kind::Svg;
+    QString file;                    // Svg: path relative to the assets folder
+    std::optional<QPointF> at;       // Svg: top-left corner; default 0,0
+    std::optional<QSizeF> size;      // Svg: size; default the drawing's own
+    bool flip = false;               // Svg: mirrored left to right
+    int card = 0;                    // Deck
+    QColor color;                    // Fill
+};
+
+struct Entry {
+    Format format = Format::Jpeg;
+    QString name;  // a path in the runtime tree ("pict/pictc.jpg") or a design picture name
+    QSize size;
+    std::optional<QPoint> hotSpot;
+    std::vector<Layer> layers;
+    int line = 0;
+    bool placeholder() const { return layers.empty(); }
+};
+
+// Reads the manifest; on a fault, returns empty and sets error to "line N: ...".
+std::optional<std::vector<Entry>> readManifest(const QString& path, QString& error);
+
+}  // namespace assetc

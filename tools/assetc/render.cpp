@@ -1,0 +1,84 @@
+#include "render.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace assetc {
+
+void drawPlaceholder(QImage& image, const QString& name) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect r = image.rect();
+    p.fillRect(r, QColor(200, 200, 200));
+    p.setPen(QPen(QColor(170, 170, 170), 2));
+    for (int d = -r.height(); d < r.width(); d += 12) p.drawLine(d, r.height(), d + r.height(), 0);
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    // The name, as large as fits.
+    const QString label = name.section('/', -1);
+    QFont font("DejaVu Sans");
+    int px = std::max(6, std::min(r.height() / 3, 28));
+    for (; px > 6; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(label) <= r.width() - 4) break;
+    }
+    font.setPixelSize(px);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignCenter | Qt::TextWrapAnywhere, label);
+    p.fillRect(QRect(0, 0, 4, 4), QColor(255, 0, 255));
+    p.fillRect(QRect(4, 0, 4, 4), QColor(0, 255, 0));
+}
+
+QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error) {
+    const bool transparent = entry.format == Format::Icon || entry.format == Format::Cursor ||
+                             entry.format == Format::Design;
+    QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(transparent ? Qt::transparent : Qt::white);
+    if (entry.placeholder()) {
+        drawPlaceholder(image, entry.name);
+        return image;
+    }
+    for (const Layer& layer : entry.layers) {
+        switch (layer.kind) {
+        case Layer::Kind::Fill: {
+            QPainter p(&image);
+            p.fillRect(image.rect(), layer.color);
+            break;
+        }
+        case Layer::Kind::Deck:
+            drawCard(image, layer.card);
+            break;
+        case Layer::Kind::Svg: {
+            const QString path = assetsDir + "/" + layer.file;
+            if (!QFile::exists(path)) {
+                error = QString("line %1: no drawing %2").arg(entry.line).arg(layer.file);
+                return {};
+            }
+            QSvgRenderer svg(path);
+            if (!svg.isValid()) {
+                error = QString("line %1: the drawing %2 does not read").arg(entry.line).arg(layer.file);
+                return {};
+            }
+            const QPointF at = layer.at.value_or(QPointF(0, 0));
+            const QSizeF own = svg.viewBoxF().isValid() ? svg.viewBoxF().size() : QSizeF(svg.defaultSize());
+            const QSizeF size = layer.size.value_or(layer.at ? own : QSizeF(entry.size));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (layer.flip) {
+                p.translate(at.x() + size.width(), at.y());
+                p.scale(-1, 1);
+                svg.render(&p, QRectF(QPointF(0, 0), size));
+            } else {
+                svg.render(&p, QRectF(at, size));
+            }
+            break;
+        }
+        }
+    }
+    return image;
+}
+
+}  // namespace assetc
