@@ -224,6 +224,11 @@ public:
     Menu* findMenu(const std::string& name) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     const std::vector<std::unique_ptr<Timer>>& timers() const { return timers_; }
+    std::vector<Menu*> menus() const {
+        std::vector<Menu*> out;
+        for (auto& m : menus_) out.push_back(m.get());
+        return out;
+    }
 
     // Top-level components, bottom to top.
     std::vector<Component*> stack;
