@@ -113,8 +113,9 @@ TEST(Frame, BusyConditionDecidesWhetherARightClickStopsTheMessageTimer) {
         const char* picture;
         bool stops;
     };
-    // ticketAccepted is part of the full check only; lestn and boy never check.
-    const Case cases[] = {{"doska", false}, {"door", true}, {"lestn", true}, {"boy", true}, {"pk", true}};
+    // ticketAccepted is part of the full check only; boy never checks. (Things whose plain action
+    // is Use restart the message timer themselves, so items and persons show the check.)
+    const Case cases[] = {{"shoko", false}, {"ruchka", true}, {"prepod", false}, {"otlichnik", true}, {"boy", true}};
     for (const Case& c : cases) {
         test::Game g;
         g.newGame();
@@ -122,7 +123,7 @@ TEST(Frame, BusyConditionDecidesWhetherARightClickStopsTheMessageTimer) {
         g.c(c.picture).show();
         g.c(c.picture).bringToFront();
         g.s().ticketAccepted = true;
-        if (std::string(c.picture) == "lestn" || std::string(c.picture) == "boy") g.s().enteringRoom = true;
+        if (std::string(c.picture) == "boy") g.s().enteringRoom = true;
         g.f1().arm();
         g.click(c.picture, MouseButton::Right);
         EXPECT_EQ(g.f1().Timer1->enabled(), !c.stops) << c.picture;
