@@ -1,6 +1,10 @@
 #include "shell/program.h"
 
-Program::Program(ui::Backend& backend) : app(backend) {
+Program::Program(ui::Backend& backend, int screenWidth, int screenHeight) : app(backend) {
+    if (screenWidth > 0 && screenHeight > 0) {
+        app.screenWidth = screenWidth;
+        app.screenHeight = screenHeight;
+    }
     form1_ = std::make_unique<TForm1>(app, windows);
     windows.Form1 = form1_.get();
     app.addForm(*form1_);

@@ -12,7 +12,9 @@
 
 class Program {
 public:
-    explicit Program(ui::Backend& backend);
+    // The windows are placed on a screen of the given size (the desktop's, on a real screen);
+    // without one, on the App's standard screen.
+    explicit Program(ui::Backend& backend, int screenWidth = 0, int screenHeight = 0);
 
     ui::App app;
     Windows windows;

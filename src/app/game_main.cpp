@@ -1,0 +1,39 @@
+#include "app/game_main.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+
+#include "shell/program.h"
+#include "ui/files.h"
+#include "ui/qt/qt_backend.h"
+
+namespace app {
+
+int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, Program&)>& prepare) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(Program::title));
+    // The game ends through its own windows; a hidden window never ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const std::filesystem::path root = QCoreApplication::applicationDirPath().toStdString();
+    ui::qt::QtBackend backend(root, ui::GameFiles::defaultSaveDir(root));
+
+    int screenWidth = 0, screenHeight = 0;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        screenWidth = screen->size().width();
+        screenHeight = screen->size().height();
+    }
+    Program program(backend, screenWidth, screenHeight);
+    if (const QImage* icon = backend.pictures().design(program.form1().designIcon))
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
+    if (prepare) prepare(backend, program);
+
+    program.start();
+    backend.refresh();
+    if (program.app.ended()) return 0;
+    return QApplication::exec();
+}
+
+}  // namespace app

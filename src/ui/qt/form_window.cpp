@@ -1,0 +1,165 @@
+#include "ui/qt/form_window.h"
+
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "ui/app.h"
+#include "ui/component.h"
+#include "ui/qt/qt_backend.h"
+
+namespace ui::qt {
+
+namespace {
+
+// Buttons, speed buttons and radio buttons act when the mouse is let go over them, as on the
+// desktop; everything else acts the moment a mouse button goes down.
+bool actsOnRelease(const Component& c) {
+    return c.kind == Kind::Button || c.kind == Kind::SpeedButton || c.kind == Kind::RadioButton;
+}
+
+std::optional<MouseButton> buttonOf(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    default: return std::nullopt;
+    }
+}
+
+QRect absRect(const Component& c) { return QRect(c.absLeft(), c.absTop(), c.width, c.height); }
+
+}  // namespace
+
+FormWindow::FormWindow(QtBackend& backend, Form& form) : QWidget(nullptr), backend_(backend), form_(form) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (form.borderless) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        // Only the main window can be closed or minimized by the player: the smaller windows give
+        // the main window back through the game itself.
+        if (&form == form.app.mainForm())
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    }
+    if (form.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // The layout is drawn to the pixel: no window is ever resized or maximized.
+    setFixedSize(form.clientWidth, form.clientHeight);
+    setWindowTitle(QString::fromStdString(form.caption));
+    if (!form.designIcon.empty()) {
+        if (const QImage* icon = backend.pictures().design(form.designIcon)) setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
+    }
+    move(form.left, form.top);
+}
+
+bool FormWindow::takesInput() const { return form_.visible() && form_.enabled() && !form_.minimized(); }
+
+void FormWindow::paintEvent(QPaintEvent*) {
+    {
+        QPainter p(this);
+        paintForm(p, form_, backend_.pictures(), state_);
+    }
+    if (backend_.onPainted) backend_.onPainted(form_);
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* e) {
+    auto button = buttonOf(e->button());
+    if (!button) return;
+    const QPoint pos = e->position().toPoint();
+    Component* target = form_.hitTest(pos.x(), pos.y());
+    if (*button == MouseButton::Left && target && target->enabled && actsOnRelease(*target) && takesInput()) {
+        held_ = target;
+        state_.pressed = target;
+        update();
+        return;
+    }
+    form_.app.mouseDown(form_, pos.x(), pos.y(), *button);
+    backend_.refresh();
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !held_) return;
+    Component* pressed = held_;
+    held_ = nullptr;
+    state_.pressed = nullptr;
+    update();
+    const QPoint pos = e->position().toPoint();
+    if (form_.hitTest(pos.x(), pos.y()) != pressed) return;  // let go elsewhere: no click
+    form_.app.press(*pressed);
+    backend_.refresh();
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    if (held_) {
+        // The held button looks pressed only while the mouse is over it.
+        const Component* look = absRect(*held_).contains(pos) ? held_ : nullptr;
+        if (look != state_.pressed) {
+            state_.pressed = look;
+            update();
+        }
+    }
+    pointerAt(pos);
+}
+
+void FormWindow::pointerAt(const QPoint& pos) {
+    if (backend_.programPointer()) {
+        unsetCursor();
+        return;
+    }
+    const Component* c = takesInput() ? form_.hitTest(pos.x(), pos.y(), false) : nullptr;
+    if (c && c->hourglass)
+        setCursor(Qt::WaitCursor);
+    else if (c && c->handPointer && c->enabled)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void FormWindow::updatePointer() {
+    const QPoint pos = mapFromGlobal(QCursor::pos());
+    if (rect().contains(pos)) pointerAt(pos);
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+    QString text = e->text();
+    if (e->key() == Qt::Key_Escape) text = QString(QChar(27));
+    if (text.isEmpty()) return;
+    for (char32_t ch : text.toUcs4()) {
+        if (!form_.app.key(form_, QString::fromUcs4(&ch, 1).toStdString())) break;
+    }
+    backend_.refresh();
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    // Closing the main window ends the program, as long as the player may use it; the smaller
+    // windows close only through the game.
+    if (&form_ == form_.app.mainForm() && takesInput()) {
+        form_.app.quit();
+        backend_.refresh();
+    }
+}
+
+bool FormWindow::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const Component* c = takesInput() ? form_.hitTest(help->pos().x(), help->pos().y(), false) : nullptr;
+        if (c && !c->hint.empty())
+            QToolTip::showText(help->globalPos(), QString::fromStdString(c->hint), this, absRect(*c));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+}  // namespace ui::qt

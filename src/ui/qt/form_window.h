@@ -1,0 +1,45 @@
+// The real window of one game window: paints the model and hands input to the game.
+#pragma once
+
+#include <QWidget>
+
+#include "ui/qt/painter.h"
+
+namespace ui {
+class Component;
+class Form;
+}  // namespace ui
+
+namespace ui::qt {
+
+class QtBackend;
+
+class FormWindow : public QWidget {
+public:
+    FormWindow(QtBackend& backend, Form& form);
+
+    Form& form() const { return form_; }
+    // Shows the pointer that belongs under the mouse (hand, hourglass or the ordinary one).
+    void updatePointer();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    bool takesInput() const;
+    void pointerAt(const QPoint& pos);
+
+    QtBackend& backend_;
+    Form& form_;
+    PaintState state_;
+    Component* held_ = nullptr;  // the button held down, acting when let go over it
+};
+
+}  // namespace ui::qt

@@ -1,0 +1,58 @@
+// The music player: one General MIDI file at a time, played by FluidSynth with a General MIDI
+// soundfont. Without a sound device or a soundfont the game goes on silent, and says so once.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_audio_driver_t;
+struct _fluid_player_t;
+
+namespace ui::qt {
+
+class MusicPlayer {
+public:
+    // The soundfonts tried, in order; the first readable one is used.
+    explicit MusicPlayer(std::vector<std::filesystem::path> soundFonts = defaultSoundFonts());
+    ~MusicPlayer();
+    MusicPlayer(const MusicPlayer&) = delete;
+    MusicPlayer& operator=(const MusicPlayer&) = delete;
+
+    // Opens a MIDI file; false when it cannot be read or is no MIDI file. Without sound the file is
+    // still checked, and a good one counts as open.
+    bool open(const std::optional<std::filesystem::path>& file);
+    void close();
+    void play();
+    void stop();
+    // Back to the beginning of the file; playing stops there.
+    void rewind();
+
+    bool isOpen() const { return open_; }
+    bool playing() const { return playing_; }
+    // True once the player has found that it cannot sound (no device, no soundfont).
+    bool silent() const { return silent_; }
+
+    static std::vector<std::filesystem::path> defaultSoundFonts();
+
+private:
+    bool ensureSynth();
+    void dropPlayer();
+    bool makePlayer();
+
+    std::vector<std::filesystem::path> soundFonts_;
+    _fluid_hashtable_t* settings_ = nullptr;
+    _fluid_synth_t* synth_ = nullptr;
+    _fluid_audio_driver_t* driver_ = nullptr;
+    _fluid_player_t* player_ = nullptr;
+    std::string midi_;
+    bool open_ = false;
+    bool playing_ = false;
+    bool tried_ = false;
+    bool silent_ = false;
+};
+
+}  // namespace ui::qt

@@ -1,0 +1,396 @@
+#include "ui/qt/painter.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <system_error>
+
+#include "ui/app.h"
+#include "ui/component.h"
+#include "ui/decode/pictures.h"
+#include "ui/design.h"
+#include "ui/files.h"
+
+namespace fs = std::filesystem;
+
+namespace ui::qt {
+
+namespace {
+
+QColor rgb(std::uint32_t c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
+
+const QColor kFace = rgb(colors::btnFace);
+const QColor kShadow(128, 128, 128);
+const QColor kDarkShadow(64, 64, 64);
+const QColor kHighlight(255, 255, 255);
+const QColor kGrayText(128, 128, 128);
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QFont qfont(const Font& f) {
+    QFont font(qs(f.family));
+    font.setPixelSize(std::max(1, f.pixelSize));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+// The colour a component stands on: its parent's, or the window's.
+QColor groundOf(const Component& c) { return c.parent ? rgb(c.parent->color) : rgb(c.form.color); }
+
+// A classic two-step raised or sunken edge around r.
+void edge3d(QPainter& p, const QRect& r, bool raised) {
+    const QColor outerTL = raised ? kHighlight : kShadow;
+    const QColor outerBR = raised ? kDarkShadow : kHighlight;
+    const QColor innerTL = raised ? kFace : kDarkShadow;
+    const QColor innerBR = raised ? kShadow : kFace;
+    auto box = [&](const QRect& b, const QColor& tl, const QColor& br) {
+        p.setPen(tl);
+        p.drawLine(b.left(), b.top(), b.right() - 1, b.top());
+        p.drawLine(b.left(), b.top(), b.left(), b.bottom() - 1);
+        p.setPen(br);
+        p.drawLine(b.left(), b.bottom(), b.right(), b.bottom());
+        p.drawLine(b.right(), b.top(), b.right(), b.bottom());
+    };
+    box(r, outerTL, outerBR);
+    box(r.adjusted(1, 1, -1, -1), innerTL, innerBR);
+}
+
+// A one-pixel raised or lowered line box (panels, bevels).
+void edge1(QPainter& p, const QRect& r, bool raised) {
+    p.setPen(raised ? kHighlight : kShadow);
+    p.drawLine(r.left(), r.top(), r.right(), r.top());
+    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+    p.setPen(raised ? kShadow : kHighlight);
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+
+void text(QPainter& p, const QRect& r, int flags, const QString& s, const QColor& color, bool enabled) {
+    if (!enabled) {
+        p.setPen(kHighlight);
+        p.drawText(r.translated(1, 1), flags, s);
+        p.setPen(kGrayText);
+    } else {
+        p.setPen(color);
+    }
+    p.drawText(r, flags, s);
+}
+
+int alignFlags(TextAlign a) {
+    switch (a) {
+    case TextAlign::Center: return Qt::AlignHCenter;
+    case TextAlign::Right: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
+void drawPicture(QPainter& p, const Component& c, const QImage& img, QPoint offset = {}) {
+    QPoint at(0, 0);
+    if (c.center) at = QPoint((c.width - img.width()) / 2, (c.height - img.height()) / 2);
+    p.drawImage(at + offset, img);
+}
+
+// A design picture the program does not hold: a plain frame where it would stand.
+void missingDesign(QPainter& p, const Component& c) {
+    p.setPen(QPen(kShadow, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, std::max(0, c.width - 1), std::max(0, c.height - 1));
+}
+
+void paintImage(QPainter& p, const Component& c, PictureCache& pics) {
+    if (!c.hasPicture()) return;  // a hot area shows nothing
+    if (const QImage* img = pics.of(c))
+        drawPicture(p, c, *img);
+    else if (c.picture == "design")
+        missingDesign(p, c);
+}
+
+void paintLabel(QPainter& p, const Component& c) {
+    const QString s = qs(c.caption());
+    p.setFont(qfont(c.font));
+    QRect r(0, 0, c.width, c.height);
+    if (c.autoSizeText) r = QRect(QPoint(0, 0), labelTextSize(c));
+    if (!c.transparent) p.fillRect(r, c.color == colors::btnFace ? groundOf(c) : rgb(c.color));
+    if (s.isEmpty()) return;
+    int flags = Qt::TextExpandTabs;
+    if (c.autoSizeText) {
+        flags |= Qt::AlignLeft | Qt::AlignTop;
+    } else {
+        flags |= alignFlags(c.textAlign) | (c.alignBottom ? Qt::AlignBottom : Qt::AlignTop);
+        if (c.wordWrap) flags |= Qt::TextWordWrap;
+    }
+    text(p, r, flags, s, rgb(c.font.color), c.enabled);
+}
+
+void paintButton(QPainter& p, const Component& c, bool down) {
+    const QRect r(0, 0, c.width, c.height);
+    p.fillRect(r, kFace);
+    if (down) {
+        p.setPen(kDarkShadow);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(kShadow);
+        p.drawRect(r.adjusted(1, 1, -2, -2));
+    } else {
+        edge3d(p, r, true);
+    }
+    p.setFont(qfont(c.font));
+    const QRect inner = r.adjusted(2, 2, -2, -2).translated(down ? 1 : 0, down ? 1 : 0);
+    text(p, inner, Qt::AlignCenter | Qt::TextShowMnemonic, qs(c.caption()), rgb(c.font.color), c.enabled);
+}
+
+void paintSpeedButton(QPainter& p, const Component& c, PictureCache& pics, bool down) {
+    const QRect r(0, 0, c.width, c.height);
+    p.fillRect(r, kFace);
+    edge3d(p, r, !down);
+    const QImage* img = c.hasPicture() ? pics.of(c) : nullptr;
+    if (img) {
+        const QPoint at((c.width - img->width()) / 2 + (down ? 1 : 0), (c.height - img->height()) / 2 + (down ? 1 : 0));
+        if (!c.enabled) p.setOpacity(0.4);
+        p.drawImage(at, *img);
+        p.setOpacity(1.0);
+    } else if (!c.caption().empty()) {
+        p.setFont(qfont(c.font));
+        text(p, r, Qt::AlignCenter, qs(c.caption()), rgb(c.font.color), c.enabled);
+    } else if (c.picture == "design") {
+        missingDesign(p, c);
+    }
+}
+
+void paintRadio(QPainter& p, const Component& c) {
+    p.fillRect(QRect(0, 0, c.width, c.height), c.color == colors::btnFace ? groundOf(c) : rgb(c.color));
+    const int d = 12;
+    const int y = (c.height - d) / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(kShadow);
+    p.setBrush(c.enabled ? kHighlight : kFace);
+    p.drawEllipse(QRectF(0.5, y + 0.5, d - 1, d - 1));
+    p.setPen(kDarkShadow);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(1.5, y + 1.5, d - 3, d - 3), 45 * 16, 180 * 16);
+    if (c.checked) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.enabled ? QColor(Qt::black) : kGrayText);
+        p.drawEllipse(QRectF(4, y + 4, 4, 4));
+    }
+    p.restore();
+    p.setFont(qfont(c.font));
+    text(p, QRect(d + 5, 0, c.width - d - 5, c.height), Qt::AlignLeft | Qt::AlignVCenter, qs(c.caption()),
+         rgb(c.font.color), c.enabled);
+}
+
+void paintGroupBox(QPainter& p, const Component& c) {
+    const QRect r(0, 0, c.width, c.height);
+    p.fillRect(r, rgb(c.color));
+    const QFont f = qfont(c.font);
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    const int top = fm.height() / 2;
+    const QRect frame(0, top, c.width - 1, c.height - top - 1);
+    p.setPen(kShadow);
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+    p.setPen(kHighlight);
+    p.drawRect(frame.adjusted(1, 1, 0, 0));
+    const QString s = qs(c.caption());
+    if (!s.isEmpty()) {
+        const QRect tr(8, 0, fm.horizontalAdvance(s) + 4, fm.height());
+        p.fillRect(tr, rgb(c.color));
+        text(p, tr, Qt::AlignCenter, s, rgb(c.font.color), c.enabled);
+    }
+}
+
+void paintMemo(QPainter& p, const Component& c) {
+    const QRect r(0, 0, c.width, c.height);
+    p.fillRect(r, rgb(c.color));
+    edge3d(p, r, false);
+    p.setFont(qfont(c.font));
+    const QRect inner = r.adjusted(4, 3, -4, -3);
+    p.save();
+    p.setClipRect(inner, Qt::IntersectClip);
+    int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
+    if (c.wordWrap) flags |= Qt::TextWordWrap;
+    p.setPen(rgb(c.font.color));
+    p.drawText(inner, flags, qs(c.text()));
+    p.restore();
+}
+
+void paintPanel(QPainter& p, const Component& c) {
+    const QRect r(0, 0, c.width, c.height);
+    p.fillRect(r, rgb(c.color));
+    edge1(p, r.adjusted(0, 0, -1, -1), true);
+    if (!c.caption().empty()) {
+        p.setFont(qfont(c.font));
+        text(p, r, Qt::AlignCenter, qs(c.caption()), rgb(c.font.color), c.enabled);
+    }
+}
+
+void paintBevel(QPainter& p, const Component& c) { edge1(p, QRect(0, 0, c.width - 1, c.height - 1), false); }
+
+void paintShape(QPainter& p, const Component& c) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(rgb(c.penColor), std::max(1, c.penWidth), c.penDashed ? Qt::DashLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.setBrush(rgb(c.color));
+    const double half = std::max(1, c.penWidth) / 2.0;
+    QRectF box(0, 0, c.width, c.height);
+    if (c.circle) {
+        const double d = std::min(c.width, c.height);
+        box = QRectF((c.width - d) / 2, (c.height - d) / 2, d, d);
+    }
+    box.adjust(half, half, -half, -half);
+    if (c.circle)
+        p.drawEllipse(box);
+    else
+        p.drawRect(box);
+    p.restore();
+}
+
+void paintComponent(QPainter& p, const Component& c, PictureCache& pics, const PaintState& st) {
+    if (!c.visible) return;
+    p.save();
+    p.translate(c.left, c.top);
+    // A label that sizes itself to its text is as large as its text; everything else keeps to its box.
+    if (!(c.kind == Kind::Label && c.autoSizeText)) p.setClipRect(QRect(0, 0, c.width, c.height), Qt::IntersectClip);
+    const bool down = st.pressed == &c;
+    switch (c.kind) {
+    case Kind::Image: paintImage(p, c, pics); break;
+    case Kind::Label: paintLabel(p, c); break;
+    case Kind::Button: paintButton(p, c, down); break;
+    case Kind::SpeedButton: paintSpeedButton(p, c, pics, down); break;
+    case Kind::RadioButton: paintRadio(p, c); break;
+    case Kind::Memo: paintMemo(p, c); break;
+    case Kind::Panel: paintPanel(p, c); break;
+    case Kind::Shape: paintShape(p, c); break;
+    case Kind::Bevel: paintBevel(p, c); break;
+    case Kind::GroupBox: paintGroupBox(p, c); break;
+    }
+    for (const Component* child : Form::paintOrder(c.children)) paintComponent(p, *child, pics, st);
+    p.restore();
+}
+
+long long mtimeOf(const fs::path& path, std::error_code& ec) {
+    return fs::last_write_time(path, ec).time_since_epoch().count();
+}
+
+}  // namespace
+
+// ---- Pictures ----
+
+const QImage* PictureCache::file(const std::string& gameFile) {
+    auto path = files_.resolve(gameFile);
+    if (!path) return nullptr;
+    std::error_code ec;
+    const auto size = fs::file_size(*path, ec);
+    if (ec) return nullptr;
+    const long long mtime = mtimeOf(*path, ec);
+    if (ec) return nullptr;
+    const std::string key = path->string();
+    auto it = files_decoded_.find(key);
+    if (it == files_decoded_.end() || it->second.size != size || it->second.mtime != mtime)
+        it = files_decoded_.insert_or_assign(key, Entry{size, mtime, decodePicture(*path)}).first;
+    return it->second.image ? &*it->second.image : nullptr;
+}
+
+const QImage* PictureCache::design(const std::string& name) {
+    auto it = design_.find(name);
+    if (it == design_.end()) {
+        std::optional<QImage> img;
+        if (const DesignPicture* d = findDesignPicture(name)) {
+            QImage decoded = QImage::fromData(d->data, int(d->size));
+            if (!decoded.isNull()) img = decoded;
+        }
+        it = design_.emplace(name, std::move(img)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+const QImage* PictureCache::of(const Component& c) {
+    if (c.picture.empty()) return nullptr;
+    if (c.picture == "design") return c.designPicture.empty() ? nullptr : design(c.designPicture);
+    return file(c.picture);
+}
+
+// ---- Windows ----
+
+QSize labelTextSize(const Component& label) {
+    const QFontMetrics fm(qfont(label.font));
+    const QString s = qs(label.caption());
+    if (s.isEmpty()) return QSize(0, fm.height());
+    const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, s);
+    return QSize(r.width() + (label.font.italic ? fm.height() / 6 : 0), r.height());
+}
+
+void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const PaintState& state) {
+    p.save();
+    p.setClipRect(QRect(0, 0, form.clientWidth, form.clientHeight), Qt::IntersectClip);
+    p.fillRect(QRect(0, 0, form.clientWidth, form.clientHeight), rgb(form.color));
+    for (const Component* c : Form::paintOrder(form.stack)) paintComponent(p, *c, pictures, state);
+    p.restore();
+}
+
+// ---- The screen ----
+
+FrameMetrics frameOf(const Form& form) {
+    if (form.borderless) return {0, 0, 0, 0};
+    return {4, 27, 4, 4};
+}
+
+namespace {
+
+void paintFrame(QPainter& p, const Form& form, const QRect& outer, bool active) {
+    p.fillRect(outer, kFace);
+    edge3d(p, outer, true);
+    const QRect bar(outer.left() + 4, outer.top() + 4, outer.width() - 8, 18);
+    QLinearGradient g(bar.topLeft(), bar.topRight());
+    g.setColorAt(0, active ? QColor(10, 36, 106) : QColor(128, 128, 128));
+    g.setColorAt(1, active ? QColor(166, 202, 240) : QColor(192, 192, 192));
+    p.fillRect(bar, g);
+    QFont f("Sans");
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(active ? Qt::white : QColor(212, 208, 200));
+    p.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, qs(form.caption));
+}
+
+}  // namespace
+
+QImage renderScreen(const App& app, const GameFiles& files) {
+    QImage screen(std::max(1, app.screenWidth), std::max(1, app.screenHeight), QImage::Format_RGB32);
+    screen.fill(QColor(58, 110, 165));
+    PictureCache pictures(files);
+    // Ordinary windows below those that stay on top; the active window above its kind.
+    std::vector<const Form*> order;
+    for (int onTop = 0; onTop < 2; ++onTop) {
+        const Form* last = nullptr;
+        for (const Form* f : app.forms()) {
+            if (f->stayOnTop != bool(onTop) || !f->visible() || f->minimized()) continue;
+            if (f == app.activeForm())
+                last = f;
+            else
+                order.push_back(f);
+        }
+        if (last) order.push_back(last);
+    }
+    QPainter p(&screen);
+    for (const Form* f : order) {
+        const FrameMetrics m = frameOf(*f);
+        const QRect outer(f->left, f->top, f->clientWidth + m.left + m.right, f->clientHeight + m.top + m.bottom);
+        if (!f->borderless) paintFrame(p, *f, outer, f == app.activeForm() || (f == app.mainForm() && !app.activeForm()));
+        p.save();
+        p.translate(f->left + m.left, f->top + m.top);
+        paintForm(p, *f, pictures);
+        p.restore();
+    }
+    p.end();
+    return screen;
+}
+
+}  // namespace ui::qt
