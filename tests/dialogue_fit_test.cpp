@@ -1,0 +1,86 @@
+// Every line of every conversation fits its place in the conversation window at the font the
+// window uses: the other party's words in Label1 (417 pixels wide, at most two word-wrapped lines
+// above the replies) and each reply in one line of its 345-pixel radio button.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QRect>
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "scriptc.h"
+
+namespace {
+
+constexpr int kLabelWidth = 417;
+constexpr int kLabelLines = 2;
+constexpr int kRadioWidth = 345;
+constexpr int kRadioIndicator = 24;  // the round indicator and the gap before the text
+
+std::string readSource(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DialogueFit : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QCoreApplication::instance()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "dialogue_fit_test";
+            static char* argv[] = {name, nullptr};
+            app_ = std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    static void TearDownTestSuite() { app_.reset(); }
+    static std::unique_ptr<QGuiApplication> app_;
+};
+std::unique_ptr<QGuiApplication> DialogueFit::app_;
+
+TEST_F(DialogueFit, EveryLineFitsTheConversationWindow) {
+    const QFontMetrics fm(QGuiApplication::font());
+    const int labelHeight = kLabelLines * fm.lineSpacing();
+    const int replyWidth = kRadioWidth - kRadioIndicator;
+    const std::filesystem::path dir = std::filesystem::path(DRUVEN_SOURCE_DIR) / "assets" / "dialogues";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const auto& path = entry.path();
+        if (path.extension() != ".txt") continue;
+        const std::string name = path.stem().string();
+        std::vector<scriptc::Problem> problems;
+        const scriptc::Script s = scriptc::parseScript(name, readSource(path), problems);
+        ASSERT_TRUE(problems.empty()) << name;
+        for (const scriptc::Node& n : s.nodes) {
+            const QString words = QString::fromStdString(n.words);
+            const QRect r = fm.boundingRect(QRect(0, 0, kLabelWidth, 100000), Qt::TextWordWrap, words);
+            EXPECT_LE(r.height(), labelHeight)
+                << name << ":" << n.line << " the words take " << r.height() / fm.lineSpacing()
+                << " lines: " << n.words;
+            EXPECT_LE(r.width(), kLabelWidth) << name << ":" << n.line << " a word is wider than the label";
+            for (const scriptc::Reply& rep : n.replies) {
+                const int w = fm.horizontalAdvance(QString::fromStdString(rep.text));
+                EXPECT_LE(w, replyWidth) << name << ":" << rep.line << " " << w << " px: " << rep.text;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The measure itself catches an overlong line (a guard against a test that always passes).
+TEST_F(DialogueFit, AnOverlongReplyIsCaught) {
+    const QFontMetrics fm(QGuiApplication::font());
+    const QString longReply = QString::fromUtf8("Профессор, я вам сейчас всё объясню, только выслушайте до конца");
+    EXPECT_GT(fm.horizontalAdvance(longReply), kRadioWidth - kRadioIndicator);
+}
+
+}  // namespace
