@@ -221,15 +221,19 @@ TEST(Activation, GivenBackOnlyWhenNoOtherGameWindowHoldsIt) {
     g.newGame();
     TForm1& f = g.f1();
     const int before = activations(g.backend);
-    // The card game hiding while the conversation it opened is still on screen gives nothing back.
+    // One game window hiding while another it opened is still on screen gives nothing back (two
+    // plain windows of the program stand for the card game and the conversation it opened).
+    ui::Form cards(g.app(), "Cards", 100, 100), talk(g.app(), "Talk", 100, 100);
+    g.app().addForm(cards);
+    g.app().addForm(talk);
     g.app().deliver([&] {
-        g.program.windows.Form3->show();
-        g.program.windows.Form2->show();
+        cards.show();
+        talk.show();
     });
     const int afterShow = activations(g.backend);
-    g.app().deliver([&] { g.program.windows.Form3->hide(); });
+    g.app().deliver([&] { cards.hide(); });
     EXPECT_EQ(activations(g.backend), afterShow);
-    g.app().deliver([&] { g.program.windows.Form2->hide(); });
+    g.app().deliver([&] { talk.hide(); });
     EXPECT_EQ(activations(g.backend), afterShow + 1);
     EXPECT_GE(afterShow, before);
     EXPECT_EQ(g.app().activeForm(), &f);
