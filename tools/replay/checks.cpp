@@ -222,24 +222,71 @@ CommandRegistrar music{{
         },
 }};
 
-// The oldest box of the kind not yet checked; it counts as checked from now on.
+// The oldest box of the kind not yet checked; it counts as checked from now on. `none` (a bare
+// word): no box of the kind is left unchecked.
 void box(Runner& r, const Line& l, bool confirm) {
     r.program();
     auto& boxes = r.backend().uncheckedBoxes;
+    const bool wantNone = !l.args[0].quoted && l.args[0].text == "none";
     for (auto it = boxes.begin(); it != boxes.end(); ++it) {
         if (it->confirm != confirm) continue;
         const std::string found = it->text;
+        if (wantNone) r.fail(quote(found));
         boxes.erase(it);
         if (found != l.args[0].text) r.fail(quote(found));
         return;
     }
-    r.fail(confirm ? "no confirmation box" : "no message box");
+    if (!wantNone) r.fail(confirm ? "no confirmation box" : "no message box");
 }
 
 CommandRegistrar message{{"expect message", false, [](const Line& l) { return checkArgs(l, 1, 1); },
                           [](Runner& r, const Line& l) { box(r, l, false); }}};
 CommandRegistrar confirm{{"expect confirm", false, [](const Line& l) { return checkArgs(l, 1, 1); },
                           [](Runner& r, const Line& l) { box(r, l, true); }}};
+
+// The transcript: `expect logged "T"` holds when a line written since the last match contains T
+// (so that a row of them checks an order of events); `expect never "T"` when no line written
+// since then does.
+CommandRegistrar logged{{
+    .name = "expect logged",
+    .check = [](const Line& l) { return checkArgs(l, 1, 1); },
+    .run =
+        [](Runner& r, const Line& l) {
+            r.program();
+            const auto& t = r.backend().transcript;
+            for (size_t i = r.logCursor; i < t.size(); ++i)
+                if (t[i].find(l.args[0].text) != std::string::npos) {
+                    r.logCursor = i + 1;
+                    return;
+                }
+            r.fail("no such line" + std::string(r.logCursor ? " since the last one found" : ""));
+        },
+}};
+
+CommandRegistrar never{{
+    .name = "expect never",
+    .check = [](const Line& l) { return checkArgs(l, 1, 1); },
+    .run =
+        [](Runner& r, const Line& l) {
+            r.program();
+            const auto& t = r.backend().transcript;
+            for (size_t i = r.logCursor; i < t.size(); ++i)
+                if (t[i].find(l.args[0].text) != std::string::npos) r.fail(t[i]);
+        },
+}};
+
+// Radio buttons.
+void checkedness(Runner& r, const Line& l, bool want) {
+    std::string wrong;
+    for (const Arg& a : l.args) {
+        ui::Component& c = r.component(a.text);
+        if (c.checked != want) wrong += (wrong.empty() ? "" : ", ") + Runner::nameOf(c);
+    }
+    if (!wrong.empty()) r.fail(wrong + (want ? " not checked" : " checked"));
+}
+CommandRegistrar checked{{"expect checked", false, checkNames, [](Runner& r, const Line& l) { checkedness(r, l, true); }}};
+CommandRegistrar unchecked{{"expect unchecked", false, checkNames,
+                            [](Runner& r, const Line& l) { checkedness(r, l, false); }}};
 
 ui::Component& conversationPart(Runner& r, const std::string& name) { return r.component("Form2." + name); }
 

@@ -50,7 +50,7 @@ CommandRegistrar click{{
                 // whatever lies beneath it, as on screen.
                 for (const ui::Component* p = n.component; p; p = p->parent)
                     if (!p->visible) {
-                        r.print("> ignored: click " + n.name + ": " + Runner::nameOf(*p) + " is hidden");
+                        r.log("> ignored: click " + n.name + ": " + Runner::nameOf(*p) + " is hidden");
                         return;
                     }
                 x = n.component->absLeft() + (c.point ? c.point->first : n.component->width / 2);
@@ -90,23 +90,23 @@ CommandRegistrar press{{
             Runner::Named n = r.resolve(l.args[0].text);
             if (n.menuItem) {
                 if (r.app().openMenu != n.menu) {
-                    r.print("> ignored: press " + n.name + ": " + n.form->name + "." + n.menu->name + " is not open");
+                    r.log("> ignored: press " + n.name + ": " + n.form->name + "." + n.menu->name + " is not open");
                     return;
                 }
                 if (std::string why = Runner::whyIgnored(*n.form); !why.empty()) {
-                    r.print("> ignored: press " + n.name + ": " + why);
+                    r.log("> ignored: press " + n.name + ": " + why);
                     return;
                 }
-                r.print("> press " + n.name + " (" + n.menuItem->caption + ")");
+                r.log("> press " + n.name + " (" + n.menuItem->caption + ")");
                 r.app().chooseMenuItem(*n.menu, n.menuItem->name);
                 return;
             }
             if (!n.component) r.fail("'" + n.name + "' is not a button, label or menu command");
             if (std::string why = Runner::whyIgnored(*n.form, n.component); !why.empty()) {
-                r.print("> ignored: press " + n.name + ": " + why);
+                r.log("> ignored: press " + n.name + ": " + why);
                 return;
             }
-            r.print("> press " + n.name);
+            r.log("> press " + n.name);
             r.app().press(*n.component);
         },
 }};
@@ -126,7 +126,7 @@ CommandRegistrar key{{
             std::vector<std::string> chars;
             if (!a.quoted && a.text == "ESC") {
                 chars.push_back("\x1b");
-                r.print("> key ESC");
+                r.log("> key ESC");
             } else {
                 // One UTF-8 character at a time.
                 for (size_t i = 0; i < a.text.size();) {
@@ -135,13 +135,13 @@ CommandRegistrar key{{
                     chars.push_back(a.text.substr(i, len));
                     i += len;
                 }
-                r.print("> key " + ui::quote(a.text));
+                r.log("> key " + ui::quote(a.text));
             }
             TForm1& f1 = r.form1();
             for (const std::string& ch : chars) {
                 if (r.app().ended()) r.fail("input after the program has ended");
                 if (std::string why = Runner::whyIgnored(f1); !why.empty()) {
-                    r.print("> ignored: key " + (ch == "\x1b" ? std::string("ESC") : ui::quote(ch)) + ": " + why);
+                    r.log("> ignored: key " + (ch == "\x1b" ? std::string("ESC") : ui::quote(ch)) + ": " + why);
                     continue;
                 }
                 r.app().key(f1, ch);
@@ -160,7 +160,7 @@ CommandRegistrar wait{{
     .run =
         [](Runner& r, const Line& l) {
             r.program();
-            r.print("> wait " + l.args[0].text);
+            r.log("> wait " + l.args[0].text);
             r.backend().advance(number(l.args[0]));
         },
 }};

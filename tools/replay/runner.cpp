@@ -406,17 +406,17 @@ void Runner::clickAt(ui::Form& form, int x, int y, ui::MouseButton button, const
     const std::string at = std::string(buttonName(button)) + " " + (aimedAt.empty() ? form.name : aimedAt) + " (" +
                            std::to_string(x) + "," + std::to_string(y) + ")";
     if (std::string why = whyIgnored(form); !why.empty()) {
-        print("> ignored: click " + at + ": " + why);
+        log("> ignored: click " + at + ": " + why);
         return;
     }
     ui::Component* target = form.hitTest(x, y);
     if (!target) {
-        print("> click " + at + ": nothing there");
+        log("> click " + at + ": nothing there");
     } else if (!target->enabled) {
-        print("> ignored: click " + at + ": " + nameOf(*target) + " is disabled");
+        log("> ignored: click " + at + ": " + nameOf(*target) + " is disabled");
         return;
     } else {
-        print("> click " + at + " -> " + nameOf(*target));
+        log("> click " + at + " -> " + nameOf(*target));
     }
     app().mouseDown(form, x, y, button);
 }

@@ -13,7 +13,7 @@
 //         .run = [](replay::Runner& r, const replay::Line& l) {
 //             const int n = replay::number(l.args[0]);
 //             ...                       // drive the program through r.program() / r.app()
-//             r.print("> reply 1");     // a line of the transcript
+//             r.log("> reply 1");       // a line of the transcript
 //             r.fail("no conversation window open");   // status 1 at this line
 //         }}};
 //     }
@@ -159,6 +159,9 @@ public:
     const Line& line() const { return *line_; }
 
     [[noreturn]] void fail(const std::string& found);
+    // A line of the transcript from the runner itself (it starts with "> "); `expect logged` sees it.
+    void log(const std::string& text) { backend_.log(text); }
+    // A line of output that is not part of the transcript (`show`, `state`).
     void print(const std::string& text);
 
     // Names as scenarios write them: a bare name is a component (or timer, menu or menu command)
@@ -188,6 +191,10 @@ public:
 
     // A variable's value as text (state variables by name, window variables as "FormN.var").
     std::string variableValue(const std::string& name);
+
+    // The first transcript line that `expect logged` still searches (the lines before it have been
+    // passed by an earlier match).
+    size_t logCursor = 0;
 
 private:
     void startProgram();

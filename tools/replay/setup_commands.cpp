@@ -83,7 +83,7 @@ CommandRegistrar set{{
             const bool wasText = !before.empty() && before.front() == '"';
             if (wasText != l.args[1].quoted || !v->set(p, l.args[1].text))
                 r.fail("'" + l.args[1].text + "' does not fit " + name + " (now " + before + ")");
-            r.print("> set " + name + "=" + v->get(p) + " (by the scenario)");
+            r.log("> set " + name + "=" + v->get(p) + " (by the scenario)");
         },
 }};
 
