@@ -28,7 +28,7 @@ void choose(Runner& r, int n) {
     ui::Component* reply = f.reply(n);
     if (!reply->shown()) r.fail("reply " + std::to_string(n) + " is hidden");
     if (!reply->enabled) r.fail("reply " + std::to_string(n) + " is disabled");
-    r.print("> reply " + std::to_string(n) + " " + ui::quote(reply->caption()) + " -> " + f.replyCode(n));
+    r.log("> reply " + std::to_string(n) + " " + ui::quote(reply->caption()) + " -> " + f.replyCode(n));
     r.app().press(*reply);
 }
 
