@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolTip>
 
 #include "ui/app.h"
@@ -147,6 +148,22 @@ void FormWindow::closeEvent(QCloseEvent* e) {
         form_.app.quit();
         backend_.refresh();
     }
+}
+
+// The layout is drawn to the pixel: whatever the window system does to a window, it goes back to
+// its own size, and it is never maximized.
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const QSize own(form_.clientWidth, form_.clientHeight);
+    if (size() != own) QMetaObject::invokeMethod(this, [this, own] { resize(own); }, Qt::QueuedConnection);
+}
+
+void FormWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & big)
+        QMetaObject::invokeMethod(this, [this, big] { setWindowState(windowState() & ~big); }, Qt::QueuedConnection);
 }
 
 bool FormWindow::event(QEvent* e) {

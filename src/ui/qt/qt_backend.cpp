@@ -22,6 +22,15 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// Bringing a window to the front means nothing where there is no screen.
+bool windowSystem() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+void toFront(QWidget& w, bool activate) {
+    if (!windowSystem()) return;
+    w.raise();
+    if (activate) w.activateWindow();
+}
+
 quint32 clockSeed() { return quint32(QDateTime::currentMSecsSinceEpoch() ^ (QDateTime::currentMSecsSinceEpoch() >> 32)); }
 
 }  // namespace
@@ -68,7 +77,7 @@ void QtBackend::windowChanged(Form& form, WindowEvent event) {
             w.showMinimized();
         else
             w.show();
-        w.raise();
+        toFront(w, true);
         break;
     case WindowEvent::Hidden: w.hide(); break;
     case WindowEvent::Minimized:
@@ -77,14 +86,13 @@ void QtBackend::windowChanged(Form& form, WindowEvent event) {
     case WindowEvent::Restored:
         if (form.visible()) {
             w.showNormal();
-            w.raise();
+            toFront(w, false);
         }
         break;
     case WindowEvent::Activated:
         // The game decides which window is active; the window system is only told.
         if (form.visible() && !form.minimized()) {
-            w.raise();
-            w.activateWindow();
+            toFront(w, true);
         }
         break;
     case WindowEvent::Moved: w.move(form.left, form.top); break;

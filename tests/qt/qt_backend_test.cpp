@@ -1,0 +1,246 @@
+// The game on real windows (offscreen): window properties, input reaching the game, the pointer
+// slot, silent music, and the screen picture drawn by the windows' own painting code.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/game.h"
+#include "shell/Unit5.h"
+#include "shell/program.h"
+#include "ui/qt/painter.h"
+#include "ui/qt/qt_backend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratchDir() {
+    std::string tmpl = (fs::temp_directory_path() / "druven-qt-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no scratch folder");
+    return tmpl;
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Answers every box that opens (Yes, or OK) and keeps its text.
+struct BoxAnswerer {
+    std::vector<QString> texts;
+    QTimer timer;
+    BoxAnswerer() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text());
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                (yes ? yes : box->button(QMessageBox::Ok))->click();
+            }
+        });
+        timer.start();
+    }
+};
+
+struct QtGame : ::testing::Test {
+    fs::path saveDir = scratchDir();
+    ui::qt::QtBackend backend{DRUVEN_RUNTIME_DIR, saveDir, {}};
+    Program program{backend, 1024, 768};
+    BoxAnswerer boxes;
+
+    void SetUp() override {
+        program.start();
+        settle();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(saveDir, ec);
+    }
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    QWidget& window(const ui::Form& f) {
+        QWidget* w = backend.widget(f);
+        if (!w) throw std::runtime_error("no window for " + f.name);
+        return *w;
+    }
+    static QPoint centre(const ui::Component& c) {
+        return QPoint(c.absLeft() + c.width / 2, c.absTop() + c.height / 2);
+    }
+    void newGame() {
+        TForm5& menu = *program.windows.Form5;
+        QTest::mouseClick(&window(menu), Qt::LeftButton, {}, centre(*menu.Button1));
+        settle();
+    }
+};
+
+TEST_F(QtGame, WindowsKeepTheirDesign) {
+    QWidget& main = window(program.form1());
+    EXPECT_EQ(main.windowTitle(), QString("DRUVEN 2002"));
+    main.resize(800, 600);
+    main.showMaximized();
+    settle();
+    EXPECT_EQ(main.size(), QSize(640, 526));
+
+    const Qt::WindowFlags menuFlags = window(*program.windows.Form5).windowFlags();
+    EXPECT_TRUE(menuFlags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(menuFlags & Qt::WindowStaysOnTopHint);
+    const Qt::WindowFlags mainFlags = main.windowFlags();
+    EXPECT_FALSE(mainFlags & Qt::FramelessWindowHint);
+    EXPECT_FALSE(mainFlags & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(QtGame, MousePressesReachTheGame) {
+    TForm5& menu = *program.windows.Form5;
+    TForm1& f1 = program.form1();
+    ASSERT_TRUE(window(menu).isVisible());
+    // A button acts when it is let go over it, not when the press slides off.
+    QWidget& w = window(menu);
+    QTest::mousePress(&w, Qt::LeftButton, {}, centre(*menu.Button1));
+    QMouseEvent moveAway(QEvent::MouseMove, QPointF(5, 5), w.mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &moveAway);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_TRUE(menu.visible());
+
+    newGame();
+    EXPECT_FALSE(menu.visible());
+    EXPECT_FALSE(window(menu).isVisible());
+    EXPECT_TRUE(f1.enabled());
+    EXPECT_FALSE(f1.minimized());
+
+    // A picture takes the press itself: the stairs lead to the upper corridor.
+    QTest::mouseClick(&window(f1), Qt::LeftButton, {}, centre(*f1.lestn));
+    settle();
+    EXPECT_FALSE(f1.corr->visible);
+    EXPECT_TRUE(f1.mainscreen->visible);
+
+    // A verb button gives the program its verb pointer.
+    QTest::mouseClick(&window(f1), Qt::LeftButton, {}, centre(*f1.SpeedButton1));
+    settle();
+    EXPECT_EQ(f1.state.cursorMode, 101);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtGame, HandPointerGivesWayToTheProgramPointer) {
+    newGame();
+    TForm1& f1 = program.form1();
+    QWidget& w = window(f1);
+    QTest::mouseMove(&w, centre(*f1.lestn));
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre(*f1.lestn)), w.mapToGlobal(QPointF(centre(*f1.lestn))),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&w, &move);
+    EXPECT_EQ(w.cursor().shape(), Qt::PointingHandCursor);
+
+    backend.setProgramPointer(true);
+    QApplication::sendEvent(&w, &move);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    backend.setProgramPointer(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtGame, ScreenPictureIsWhatTheWindowsDraw) {
+    newGame();
+    TForm1& f1 = program.form1();
+    const QImage shown = window(f1).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen = ui::qt::renderScreen(program.app, backend.files());
+    const ui::qt::FrameMetrics m = ui::qt::frameOf(f1);
+    const QImage client = screen.copy(f1.left + m.left, f1.top + m.top, f1.clientWidth, f1.clientHeight);
+    ASSERT_EQ(shown.size(), client.size());
+    EXPECT_TRUE(shown == client);
+    // The inventory panel is maroon where no item lies.
+    EXPECT_EQ(client.pixelColor(f1.Panel1->left + 200, f1.Panel1->top + 20), QColor(0x80, 0, 0));
+}
+
+// ---- The backend alone, over a game folder of its own ----
+
+struct QtFolder : ::testing::Test {
+    fs::path root = scratchDir();
+    fs::path saveDir = scratchDir();
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        fs::remove_all(saveDir, ec);
+    }
+};
+
+// A cursor file as the game's pointers are written: an icon whose header says cursor and carries
+// the hot spot.
+std::string cursorFile(int hotX, int hotY) {
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int i = 0; i < 32; ++i) img.setPixelColor(i, i, Qt::black);
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buf, "ico");
+    if (!writer.write(img)) throw std::runtime_error("no icon writer");
+    std::string bytes = buf.data().toStdString();
+    bytes[2] = 2;
+    bytes[10] = char(hotX);
+    bytes[11] = 0;
+    bytes[12] = char(hotY);
+    bytes[13] = 0;
+    return bytes;
+}
+
+TEST_F(QtFolder, PointerKeepsItsHotSpot) {
+    writeFile(root / "pict" / "hand.cur", cursorFile(7, 21));
+    writeFile(root / "pict" / "broken.cur", "not a cursor");
+    ui::qt::QtBackend backend(root, saveDir, {});
+    ASSERT_TRUE(backend.loadPointer("Pict\\HAND.cur"));
+    backend.setProgramPointer(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->hotSpot(), QPoint(7, 21));
+    EXPECT_EQ(QApplication::overrideCursor()->pixmap().size(), QSize(32, 32));
+
+    // A pointer that does not load leaves the slot empty: the ordinary arrow everywhere.
+    EXPECT_FALSE(backend.loadPointer("pict\\broken.cur"));
+    EXPECT_FALSE(backend.loadPointer("pict\\missing.cur"));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    backend.setProgramPointer(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtFolder, WithoutSoundTheMusicIsSilentAndSaysSoOnce) {
+    const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + std::string("MTrk\0\0\0\4\0\xFF\x2F\0", 12);
+    writeFile(root / "music" / "mus1.mid", midi);
+    writeFile(root / "music" / "bad.mid", "RIFF and not a MIDI file");
+    ui::qt::QtBackend backend(root, saveDir, {});
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(backend.midiOpen("music\\mus1.mid"));
+    backend.midiRewind();
+    backend.midiPlay();
+    EXPECT_TRUE(backend.music().playing());
+    backend.midiStop();
+    backend.midiClose();
+    EXPECT_TRUE(backend.midiOpen("Music\\MUS1.MID"));
+    EXPECT_FALSE(backend.midiOpen("music\\bad.mid"));
+    EXPECT_FALSE(backend.midiOpen("music\\missing.mid"));
+    EXPECT_FALSE(backend.midiOpen("..\\mus1.mid"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(backend.music().silent());
+    EXPECT_NE(said.find("without music"), std::string::npos) << said;
+    EXPECT_EQ(said.find("without music"), said.rfind("without music")) << said;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
