@@ -227,4 +227,23 @@ TEST(Runner, SetIsMarkedAndChecksTheValue) {
     EXPECT_NE(err.find("testStage=0"), std::string::npos) << err;
 }
 
+// `expect logged` finds lines in the order they were written; `expect never` and `none` look at
+// what is left after the last match.
+TEST(Runner, TranscriptChecksFollowTheOrderOfEvents) {
+    GameFolder g;
+    std::string err;
+    EXPECT_EQ(g.play("expect logged \"window Form5 shown\"\nexpect logged \"window Form1 minimized\"\n"
+                     "expect never \"window Form5 shown\"\n", &err), 0) << err;
+    EXPECT_EQ(g.play("expect logged \"window Form1 minimized\"\nexpect logged \"window Form5 shown\"\n", &err), 1);
+    EXPECT_NE(err.find(":2:"), std::string::npos) << err;
+    EXPECT_EQ(g.play("expect never \"window Form5 shown\"\n", &err), 1);
+
+    EXPECT_EQ(g.play("press Form5.Button1\nanswer no\nkey ESC\nexpect message none\nexpect confirm \"Выйти из игры?\"\n"
+                     "expect confirm none\n", &err), 0) << err;
+    EXPECT_EQ(g.play("press Form5.Button1\nanswer no\nkey ESC\nexpect confirm none\n", &err), 1);
+    EXPECT_NE(err.find("found: \"Выйти из игры?\""), std::string::npos) << err;
+    EXPECT_EQ(g.play("expect confirm \"Выйти из игры?\"\n", &err), 1);
+    EXPECT_NE(err.find("no confirmation box"), std::string::npos) << err;
+}
+
 }  // namespace
