@@ -4,7 +4,7 @@
 // enabled whenever no game window holds it, no handler re-enters itself. It reports the endings and
 // marks reached and the events played; it exits 1 on the first broken rule.
 //
-//   druven-monkey [--root DIR] [--seed N] [--games N] [--events N] [--quiet]
+//   druven-monkey [--root DIR] [--seed N] [--games N] [--events N] [--quiet] [--trace]
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +33,7 @@ struct Options {
     int games = 20;
     int events = 3000;
     bool quiet = false;
+    bool trace = false;  // print the transcript of each game
 };
 
 // The order in which the test moves on: the corridor, the classroom, the desk (and the corridor
@@ -55,6 +56,7 @@ public:
         : opt_(o), rng_(seed), backend_(o.root, saveDir), program_(backend_) {
         backend_.seed(seed);
         backend_.attach(program_.app);
+        if (o.trace) backend_.onTranscript = [](const std::string& line) { std::printf("  %s\n", line.c_str()); };
         // Leaving the game is asked before it ends; a player who came to play mostly says No.
         backend_.answerFor = [this](const std::string& text) -> std::optional<bool> {
             if (text == "Выйти из игры?") return chance(3);
@@ -208,8 +210,9 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--games")) o.games = std::stoi(next());
         else if (!std::strcmp(argv[i], "--events")) o.events = std::stoi(next());
         else if (!std::strcmp(argv[i], "--quiet")) o.quiet = true;
+        else if (!std::strcmp(argv[i], "--trace")) o.trace = true;
         else {
-            std::fprintf(stderr, "usage: druven-monkey [--root DIR] [--seed N] [--games N] [--events N] [--quiet]\n");
+            std::fprintf(stderr, "usage: druven-monkey [--root DIR] [--seed N] [--games N] [--events N] [--quiet] [--trace]\n");
             return 2;
         }
     }
