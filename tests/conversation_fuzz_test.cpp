@@ -115,15 +115,20 @@ TEST(ScriptFuzz, MutatedScriptsPlayedToTheirEnd) {
     fs::create_directory_symlink(fs::path(DRUVEN_RUNTIME_DIR) / "pict", root / "pict");
     fs::create_directory(root / "data");
     {
-        test::Game g(root);
-        g.newGame();
-        TForm1& f1 = g.f1();
-        TForm2& f2 = *g.program.windows.Form2;
+        auto g = std::make_unique<test::Game>(root);
+        g->newGame();
         const auto base = seeds();
         // The names whose rules the window applies, and one with none.
         const char* const names[] = {"data0", "data4", "data8", "datd", "datg5", "datd2", "data9", "fix"};
         std::mt19937 rng(2002);
         for (int i = 0; i < 600; ++i) {
+            if (g->program.windows.Form5->visible() || !g->f1().visible()) {
+                // An outcome ended the game: a new one.
+                g = std::make_unique<test::Game>(root);
+                g->newGame();
+            }
+            TForm1& f1 = g->f1();
+            TForm2& f2 = *g->program.windows.Form2;
             const char* name = names[rng() % std::size(names)];
             std::ofstream(root / "data" / (std::string(name) + ".dat"), std::ios::binary)
                 << conv::scrambleText(mutate(base[size_t(rng()) % base.size()], rng));
@@ -136,23 +141,26 @@ TEST(ScriptFuzz, MutatedScriptsPlayedToTheirEnd) {
             s.ticketChanged = rng() % 2;
             s.mayAskGoOut = rng() % 2;
             s.prepodWatching = rng() % 5 == 0;
-            f2.hide();
-            g.app().deliver([&] { f1.startConversation(name, rng() % 3 ? "pict1" : "pict4"); });
+            g->app().deliver([&] { f1.startConversation(name, rng() % 3 ? "pict1" : "pict4"); });
             for (int step = 0; step < 60 && f2.visible(); ++step) {
                 ASSERT_TRUE(f2.replyPending) << "case " << i;
                 std::vector<int> shown;
                 for (int n = 1; n <= 3; ++n)
                     if (f2.reply(n)->visible) shown.push_back(n);
                 ASSERT_FALSE(shown.empty()) << "case " << i << ": a node with no reply to choose";
-                g.press(*f2.reply(shown[rng() % shown.size()]));
+                g->press(*f2.reply(shown[rng() % shown.size()]));
             }
             if (!f2.visible()) {
-                ASSERT_TRUE(f1.enabled()) << "case " << i;
                 const int r = s.talkResult;
                 ASSERT_TRUE(r == 99 || r == 0 || r == -1) << "case " << i << ": " << r;
+                bool held = false;
+                for (ui::Form* w : g->app().forms()) held = held || (w != &f1 && w->visible());
+                ASSERT_TRUE(held || f1.enabled()) << "case " << i << ": the main window was not given back";
+            } else {
+                g->app().deliver([&] { f2.hide(); });
             }
-            g.backend.uncheckedBoxes.clear();
-            g.backend.transcript.clear();
+            g->backend.uncheckedBoxes.clear();
+            g->backend.transcript.clear();
         }
     }
     std::error_code ec;
