@@ -244,6 +244,21 @@ CommandRegistrar message{{"expect message", false, [](const Line& l) { return ch
 CommandRegistrar confirm{{"expect confirm", false, [](const Line& l) { return checkArgs(l, 1, 1); },
                           [](Runner& r, const Line& l) { box(r, l, true); }}};
 
+// A transcript line with the escapes of its quoted texts undone, so that a check may name a file
+// as the game names it ("music\mus1.mid").
+std::string unescaped(const std::string& line) {
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == '"')) ++i;
+        out += line[i];
+    }
+    return out;
+}
+
+bool mentions(const std::string& line, const std::string& text) {
+    return line.find(text) != std::string::npos || unescaped(line).find(text) != std::string::npos;
+}
+
 // The transcript: `expect logged "T"` holds when a line written since the last match contains T
 // (so that a row of them checks an order of events); `expect never "T"` when no line written
 // since then does.
@@ -255,7 +270,7 @@ CommandRegistrar logged{{
             r.program();
             const auto& t = r.backend().transcript;
             for (size_t i = r.logCursor; i < t.size(); ++i)
-                if (t[i].find(l.args[0].text) != std::string::npos) {
+                if (mentions(t[i], l.args[0].text)) {
                     r.logCursor = i + 1;
                     return;
                 }
@@ -271,7 +286,7 @@ CommandRegistrar never{{
             r.program();
             const auto& t = r.backend().transcript;
             for (size_t i = r.logCursor; i < t.size(); ++i)
-                if (t[i].find(l.args[0].text) != std::string::npos) r.fail(t[i]);
+                if (mentions(t[i], l.args[0].text)) r.fail(t[i]);
         },
 }};
 

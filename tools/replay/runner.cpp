@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 
 #include "core/state.h"
 
@@ -312,6 +313,11 @@ int Runner::play(const Scenario& sc) {
         report(f.status, f.what);
         line_ = nullptr;
         return f.status;
+    } catch (const std::exception& e) {
+        // Whatever else stops a command is a command that could not be carried out.
+        report(1, std::string("the command broke off: ") + e.what());
+        line_ = nullptr;
+        return 1;
     }
     return 0;
 }
