@@ -122,9 +122,11 @@ protected:
         return *comp;
     }
     // A mouse press at the centre of a picture, as on screen: it must reach that picture.
-    void click(const std::string& name, ui::MouseButton button = ui::MouseButton::Left) {
+    // (dx, dy: a point within the picture instead of its centre.)
+    void click(const std::string& name, ui::MouseButton button = ui::MouseButton::Left, int dx = -1, int dy = -1) {
         ui::Component& comp = c(name);
-        const int x = comp.absLeft() + comp.width / 2, y = comp.absTop() + comp.height / 2;
+        const int x = comp.absLeft() + (dx < 0 ? comp.width / 2 : dx);
+        const int y = comp.absTop() + (dy < 0 ? comp.height / 2 : dy);
         ui::Component* hit = f().hitTest(x, y);
         ASSERT_EQ(hit, &comp) << name << " is covered by " << (hit ? hit->name : "nothing");
         app().mouseDown(f(), x, y, button);
