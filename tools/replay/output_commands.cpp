@@ -1,6 +1,7 @@
 // Output: a snapshot of what the player sees (`show`) and the variables (`state`).
 #include <algorithm>
 
+#include "conversations/Unit2.h"
 #include "core/game.h"
 #include "replay/runner.h"
 
@@ -66,6 +67,12 @@ CommandRegistrar show{{
             r.print(timers.empty() ? "  timers none" : line);
             r.print("  music " + (b.musicFile().empty() ? std::string("none") : quote(b.musicFile())) +
                     (b.musicPlaying() ? " playing" : ""));
+            if (TForm2& f2 = *p.windows.Form2; f2.visible()) {
+                r.print("  conversation " + quote(f2.Label1->caption()));
+                int n = 1;
+                for (ui::Component* reply : {f2.RadioButton1, f2.RadioButton2, f2.RadioButton3})
+                    r.print("    " + std::to_string(n++) + " " + (reply->shown() ? quote(reply->caption()) : std::string("-")));
+            }
             if (p.app.openMenu) r.print("  menu " + p.app.openMenu->form.name + "." + p.app.openMenu->name + " open");
         },
 }};
