@@ -101,6 +101,8 @@ public:
     // ---- Saved games ----
     void saveExecute();
     void loadExecute();
+    void offerSave() { saveExecute(); }
+    void loadSavedGame() { loadExecute(); }
 
     // ---- Verbs ----
     void N1Click();  // Talk to a person
