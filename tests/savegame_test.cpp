@@ -134,7 +134,7 @@ TEST(SaveGame, LoadingTheFirstKindRestoresItsThreeFacts) {
         EXPECT_FALSE(s.loadRequested);
         EXPECT_EQ(g->backend->musicFile(), "music\\mus1.mid");
         EXPECT_TRUE(g->f1().mainscreen->visible);
-        EXPECT_TRUE(g->f1().devka1->visible);
+        EXPECT_EQ(s.testStage, core::stClassroom);  // just inside the classroom, before the ticket
         EXPECT_TRUE(g->takeMessages().empty()) << c.record;
     }
 }
