@@ -20,6 +20,7 @@ void startChallenge(GameRun& g) {
     g.event([&] {
         core::GameState& s = g.state();
         s.otlichnikDealOpen = false;
+        s.talkResult = 99;  // the corridor conversation ended well
         s.cardTriesLeft = 3;
         g.f1().setEnabled(false);
         g.f3().show();
@@ -199,8 +200,8 @@ TEST(CardGame, PassingThreeThousandOpensTheConversationOncePerChallenge) {
     const core::GameState& s = g.state();
     EXPECT_TRUE(s.cardGameWon);
     EXPECT_FALSE(s.cardChallengeOn);
-    EXPECT_EQ(s.scriptName, "data2");
-    EXPECT_EQ(s.portraitName, "pict2");
+    EXPECT_EQ(s.scriptName, "data\\data2.dat");  // as the conversation window bound it
+    EXPECT_EQ(s.portraitName, "pict\\pict2.jpg");
     EXPECT_FALSE(f.enabled());
 
     // The conversation went badly: the game resumes with the same cards and the score kept.

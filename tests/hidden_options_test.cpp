@@ -174,6 +174,7 @@ TEST(HiddenOptions, TheWalkthroughIsPagedToExitAndItsScratchFileRemoved) {
 
 TEST(HiddenOptions, AMissingWalkthroughIsReportedAndLaterPressesDoNothing) {
     GameRun g;
+    std::filesystem::remove(g.root / "data" / "datas.dat");
     openOptions(g);
     TForm4& f = g.f4();
     g.press(*f.r3);

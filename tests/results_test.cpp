@@ -191,6 +191,7 @@ TEST(Results, AMissingOrShortRemarksFileStillReachesTheEnd) {
     };
     {
         GameRun g;
+        std::filesystem::remove(g.root / "data" / "datax.dat");
         showEnding(g, ending);
         g.wait(5000);
         EXPECT_EQ(g.takeMessages(), (std::vector<std::string>{ui::fileErrorText("data\\datax.dat"), "Сдал на 3",

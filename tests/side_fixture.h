@@ -60,6 +60,13 @@ public:
         for (int i = 0; i <= 10; ++i) writeBytes(root / "pict" / ("ico" + std::to_string(i) + ".ico"), png);
         const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
         for (const char* n : {"mus1.mid", "mus2.mid", "mus3.mid"}) writeBytes(root / "music" / n, midi);
+        // The conversation scripts and texts as the build compiled them.
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::path(DRUVEN_RUNTIME_DIR) / "data", ec))
+            if (e.path().extension() == ".dat") {
+                fs::create_directories(root / "data");
+                fs::copy_file(e.path(), root / "data" / e.path().filename(), fs::copy_options::overwrite_existing);
+            }
         backend = std::make_unique<TestBackend>(root, saveDir);
         backend->seed(seed);
         if (before) before(*this);
