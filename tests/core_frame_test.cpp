@@ -1,6 +1,7 @@
 // The interaction frame, the start of the program and the activation of the main window.
 #include <gtest/gtest.h>
 
+#include "core/savefile.h"
 #include "harness.h"
 
 using ui::MouseButton;
@@ -38,7 +39,11 @@ TEST(Start, MenuOverTheMinimizedDisabledMainWindow) {
 TEST(Start, NewStartsTheCorridorMusicAtTheNextActivation) {
     for (bool musicOn : {true, false}) {
         test::Game g;
-        if (!musicOn) g.press(*g.program.windows.Form5->RadioButton2);
+        if (!musicOn) {
+            g.press(*g.program.windows.Form5->Button4);  // OPTIONS shows the music choice
+            g.press(*g.program.windows.Form5->RadioButton2);
+            EXPECT_FALSE(g.s().musicOn);
+        }
         g.newGame();
         EXPECT_FALSE(g.program.windows.Form5->visible());
         EXPECT_TRUE(g.f1().enabled());
@@ -250,11 +255,13 @@ TEST(Activation, EveryActivationInTheGameStopsTheCallClocks) {
     EXPECT_FALSE(f.Timer2->enabled());
     EXPECT_FALSE(f.Timer4->enabled());
     EXPECT_FALSE(f.Timer5->enabled());
-    // A load request does nothing but load (and bring the status line to the front).
-    f.Timer4->start();
+    // A load request does nothing but load (and bring the status line to the front): the closing
+    // step does not run, so the conversation name stays.
+    ASSERT_TRUE(g.backend.writeFile("save.sav", core::encodeSaveRecord("1d")));
     g.s().loadRequested = true;
+    g.s().scriptName = "untouched";
     f.Label1->sendToBack();
     g.app().deliver([&] { f.FormActivate(); });
-    EXPECT_TRUE(f.Timer4->enabled());
     EXPECT_FALSE(g.s().loadRequested);
+    EXPECT_EQ(g.s().scriptName, "untouched");
 }
