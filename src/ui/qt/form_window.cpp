@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolTip>
 
 #include "ui/app.h"
@@ -66,9 +67,20 @@ bool FormWindow::takesInput() const { return form_.visible() && form_.enabled() 
 void FormWindow::paintEvent(QPaintEvent*) {
     {
         QPainter p(this);
+        if (form_.minimized() && !minimizedPaint_) {
+            // A minimized window is not seen on a desktop; where the window system shows it all the
+            // same, it gets its picture once the windows in front have theirs.
+            p.fillRect(rect(), QColor(int((form_.color >> 16) & 0xFF), int((form_.color >> 8) & 0xFF), int(form_.color & 0xFF)));
+            QTimer::singleShot(50, this, [this] {
+                minimizedPaint_ = true;
+                repaint();
+                minimizedPaint_ = false;
+            });
+            return;
+        }
         paintForm(p, form_, backend_.pictures(), state_);
     }
-    if (backend_.onPainted) backend_.onPainted(form_);
+    backend_.painted(*this);
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) {

@@ -41,7 +41,8 @@ private:
     QtBackend& backend_;
     Form& form_;
     PaintState state_;
-    Component* held_ = nullptr;  // the button held down, acting when let go over it
+    Component* held_ = nullptr;
+    bool minimizedPaint_ = false;  // the button held down, acting when let go over it
 };
 
 }  // namespace ui::qt

@@ -1,5 +1,6 @@
 #include "ui/qt/music.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -13,6 +14,43 @@ namespace fs = std::filesystem;
 namespace ui::qt {
 
 namespace {
+
+// FluidSynth is opened when the music is first wanted, not at start: its sound systems are many
+// libraries, and loading them all would slow down every start of the game.
+#define DRUVEN_FLUID_FUNCTIONS(X)                                                                          \
+    X(new_fluid_settings) X(delete_fluid_settings) X(new_fluid_synth) X(delete_fluid_synth)                \
+    X(new_fluid_audio_driver) X(delete_fluid_audio_driver) X(new_fluid_player) X(delete_fluid_player)      \
+    X(fluid_player_add_mem) X(fluid_player_get_status) X(fluid_player_play) X(fluid_player_stop)           \
+    X(fluid_set_log_function) X(fluid_settings_foreach_option) X(fluid_settings_setint)                    \
+    X(fluid_settings_setstr) X(fluid_synth_all_notes_off) X(fluid_synth_sfload) X(fluid_is_soundfont)
+
+struct Fluid {
+#define X(f) decltype(&::f) f = nullptr;
+    DRUVEN_FLUID_FUNCTIONS(X)
+#undef X
+    bool loaded = false;
+};
+
+Fluid loadFluid() {
+    Fluid api;
+    void* lib = nullptr;
+    for (const char* name : {"libfluidsynth.so.3", "libfluidsynth.so"})
+        if ((lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    if (!lib) return api;
+    bool all = true;
+#define X(f)                                                         \
+    api.f = reinterpret_cast<decltype(&::f)>(::dlsym(lib, #f)); \
+    all = all && api.f;
+    DRUVEN_FLUID_FUNCTIONS(X)
+#undef X
+    api.loaded = all;
+    return api;
+}
+
+const Fluid& fl() {
+    static const Fluid api = loadFluid();
+    return api;
+}
 
 // FluidSynth reports every failed sound device on its own; the game says it once, in its words.
 void quietLog(int, const char*, void*) {}
@@ -38,23 +76,38 @@ std::vector<fs::path> MusicPlayer::defaultSoundFonts() {
 MusicPlayer::MusicPlayer(std::vector<fs::path> soundFonts) : soundFonts_(std::move(soundFonts)) {}
 
 MusicPlayer::~MusicPlayer() {
+    ready();
     dropPlayer();
-    if (driver_) delete_fluid_audio_driver(driver_);
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (driver_) fl().delete_fluid_audio_driver(driver_);
+    if (synth_) fl().delete_fluid_synth(synth_);
+    if (settings_) fl().delete_fluid_settings(settings_);
+}
+
+void MusicPlayer::prepareInBackground() {
+    if (tried_ || preparing_.joinable()) return;
+    preparing_ = std::thread([this] { ensureSynth(); });
+}
+
+void MusicPlayer::ready() {
+    if (preparing_.joinable()) preparing_.join();
 }
 
 bool MusicPlayer::ensureSynth() {
     if (tried_) return !silent_;
     tried_ = true;
+    if (!fl().loaded) {
+        silent_ = true;
+        std::fprintf(stderr, "DRUVEN2002: the FluidSynth library is missing; the game goes on without music.\n");
+        return false;
+    }
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, quietLog, nullptr);
+        fl().fluid_set_log_function(level, quietLog, nullptr);
 
     const char* why = nullptr;
     fs::path font;
     for (const fs::path& f : soundFonts_) {
         std::error_code ec;
-        if (fs::is_regular_file(f, ec) && fluid_is_soundfont(f.c_str())) {
+        if (fs::is_regular_file(f, ec) && fl().fluid_is_soundfont(f.c_str())) {
             font = f;
             break;
         }
@@ -62,30 +115,33 @@ bool MusicPlayer::ensureSynth() {
     if (font.empty()) why = "no General MIDI soundfont was found";
 
     if (!why) {
-        settings_ = new_fluid_settings();
-        fluid_settings_setint(settings_, "synth.reverb.active", 1);
-        synth_ = settings_ ? new_fluid_synth(settings_) : nullptr;
-        if (!synth_ || fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) why = "the soundfont does not load";
+        settings_ = fl().new_fluid_settings();
+        if (settings_) fl().fluid_settings_setint(settings_, "synth.reverb.active", 1);
+        synth_ = settings_ ? fl().new_fluid_synth(settings_) : nullptr;
+        if (!synth_) why = "the synthesizer does not start";
     }
     if (!why) {
-        // The sound systems of a desktop, in the order they are tried; a sound server that is not
-        // running is never started for us.
+        // The sound systems of a desktop, in the order they are tried. JACK is left out: its
+        // library may start a sound server of its own.
         std::vector<std::string> offered;
-        fluid_settings_foreach_option(settings_, "audio.driver", &offered, collectOption);
+        fl().fluid_settings_foreach_option(settings_, "audio.driver", &offered, collectOption);
         for (const char* name : {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"}) {
             if (std::find(offered.begin(), offered.end(), name) == offered.end()) continue;
-            fluid_settings_setstr(settings_, "audio.driver", name);
-            if (std::string(name) == "pulseaudio") fluid_settings_setint(settings_, "audio.pulseaudio.adjust-latency", 0);
-            driver_ = new_fluid_audio_driver(settings_, synth_);
+            fl().fluid_settings_setstr(settings_, "audio.driver", name);
+            driver_ = fl().new_fluid_audio_driver(settings_, synth_);
             if (driver_) break;
         }
         if (!driver_) why = "no sound device is available";
     }
+    // The soundfont is loaded last: without a sound device it is not needed at all.
+    if (!why && fl().fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) why = "the soundfont does not load";
     if (why) {
         silent_ = true;
         std::fprintf(stderr, "DRUVEN2002: %s; the game goes on without music.\n", why);
-        if (synth_) delete_fluid_synth(synth_);
-        if (settings_) delete_fluid_settings(settings_);
+        if (driver_) fl().delete_fluid_audio_driver(driver_);
+        if (synth_) fl().delete_fluid_synth(synth_);
+        if (settings_) fl().delete_fluid_settings(settings_);
+        driver_ = nullptr;
         synth_ = nullptr;
         settings_ = nullptr;
         return false;
@@ -95,19 +151,19 @@ bool MusicPlayer::ensureSynth() {
 
 void MusicPlayer::dropPlayer() {
     if (!player_) return;
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
+    fl().fluid_player_stop(player_);
+    fl().delete_fluid_player(player_);
     player_ = nullptr;
-    if (synth_) fluid_synth_all_notes_off(synth_, -1);
+    if (synth_) fl().fluid_synth_all_notes_off(synth_, -1);
 }
 
 bool MusicPlayer::makePlayer() {
     dropPlayer();
     if (!ensureSynth()) return false;
-    player_ = new_fluid_player(synth_);
+    player_ = fl().new_fluid_player(synth_);
     if (!player_) return false;
-    if (fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK) {
-        delete_fluid_player(player_);
+    if (fl().fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK) {
+        fl().delete_fluid_player(player_);
         player_ = nullptr;
         return false;
     }
@@ -115,6 +171,7 @@ bool MusicPlayer::makePlayer() {
 }
 
 bool MusicPlayer::open(const std::optional<fs::path>& file) {
+    ready();
     close();
     auto bytes = file ? readWholeFile(*file) : std::nullopt;
     if (!bytes || !isMidi(*bytes)) return false;
@@ -125,6 +182,7 @@ bool MusicPlayer::open(const std::optional<fs::path>& file) {
 }
 
 void MusicPlayer::close() {
+    ready();
     dropPlayer();
     midi_.clear();
     open_ = false;
@@ -132,23 +190,26 @@ void MusicPlayer::close() {
 }
 
 void MusicPlayer::play() {
+    ready();
     if (!open_) return;
     playing_ = true;
     if (!player_ && !makePlayer()) return;
     // A file played to its end starts again from the beginning.
-    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE && !makePlayer()) return;
-    fluid_player_play(player_);
+    if (fl().fluid_player_get_status(player_) == FLUID_PLAYER_DONE && !makePlayer()) return;
+    fl().fluid_player_play(player_);
 }
 
 void MusicPlayer::stop() {
+    ready();
     if (!open_) return;
     playing_ = false;
     if (!player_) return;
-    fluid_player_stop(player_);
-    if (synth_) fluid_synth_all_notes_off(synth_, -1);
+    fl().fluid_player_stop(player_);
+    if (synth_) fl().fluid_synth_all_notes_off(synth_, -1);
 }
 
 void MusicPlayer::rewind() {
+    ready();
     if (!open_) return;
     playing_ = false;
     if (player_) makePlayer();

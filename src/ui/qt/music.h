@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct _fluid_hashtable_t;
@@ -34,12 +35,20 @@ public:
     bool isOpen() const { return open_; }
     bool playing() const { return playing_; }
     // True once the player has found that it cannot sound (no device, no soundfont).
-    bool silent() const { return silent_; }
+    bool silent() {
+        ready();
+        return silent_;
+    }
 
     static std::vector<std::filesystem::path> defaultSoundFonts();
 
+    // Starts the synthesizer and loads the soundfont on a thread of its own, so that the first
+    // track does not keep the game waiting; the player's calls wait for it to finish.
+    void prepareInBackground();
+
 private:
     bool ensureSynth();
+    void ready();
     void dropPlayer();
     bool makePlayer();
 
@@ -53,6 +62,7 @@ private:
     bool playing_ = false;
     bool tried_ = false;
     bool silent_ = false;
+    std::thread preparing_;
 };
 
 }  // namespace ui::qt

@@ -303,7 +303,7 @@ const QImage* PictureCache::design(const std::string& name) {
     if (it == design_.end()) {
         std::optional<QImage> img;
         if (const DesignPicture* d = findDesignPicture(name)) {
-            QImage decoded = QImage::fromData(d->data, int(d->size));
+            QImage decoded = QImage::fromData(d->data, int(d->size), "PNG");
             if (!decoded.isNull()) img = decoded;
         }
         it = design_.emplace(name, std::move(img)).first;

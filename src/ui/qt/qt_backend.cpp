@@ -52,6 +52,15 @@ FormWindow& QtBackend::window(Form& form) {
     return *it->second;
 }
 
+void QtBackend::painted(FormWindow& w) {
+    if (firstPaint_) {
+        firstPaint_ = false;
+        // Once the game is on screen, the music player gets ready while the player reads the menu.
+        QTimer::singleShot(1000, &w, [this] { music_.prepareInBackground(); });
+    }
+    if (onPainted) onPainted(w.form());
+}
+
 QWidget* QtBackend::widget(const Form& form) const {
     auto it = windows_.find(&form);
     return it == windows_.end() ? nullptr : it->second.get();

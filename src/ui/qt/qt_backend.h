@@ -78,6 +78,7 @@ public:
 private:
     friend class FormWindow;
     FormWindow& window(Form& form);
+    void painted(FormWindow& w);
     QWidget* boxParent() const;
     void applyPointer();
 
@@ -91,6 +92,7 @@ private:
     bool customWanted_ = false;
     bool overrideSet_ = false;
     bool quitting_ = false;
+    bool firstPaint_ = true;
 };
 
 }  // namespace ui::qt
