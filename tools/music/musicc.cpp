@@ -37,6 +37,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -474,10 +475,22 @@ struct LineResult {
     long length = 0;
 };
 
-void checkBar(int line, long now, long bar) {
-    if (now % bar != 0)
-        fail(line, "bar line at " + std::to_string(now / bar + 1) + ":" + std::to_string(now % bar) +
-                       " ticks: the bar before it is " + (now % bar < bar / 2 ? "too long" : "too short"));
+std::string wholeNotes(long ticks) {
+    long g = std::gcd(ticks, kWhole);
+    return std::to_string(ticks / g) + "/" + std::to_string(kWhole / g);
+}
+
+// A bar line closes the bar that began at `lastBar`; it must hold exactly one bar of the meter.
+void checkBar(int line, long now, long& lastBar, const Meter& meter) {
+    long held = now - lastBar, bar = meter.bar(), beat = kWhole / meter.den;
+    if (held == bar) {
+        lastBar = now;
+        return;
+    }
+    std::string holds = held % beat == 0 ? std::to_string(held / beat) + "/" + std::to_string(meter.den)
+                                         : wholeNotes(held) + " of a whole note";
+    fail(line, "bar " + std::to_string(lastBar / bar + 1) + " of the section holds " + holds + " where the meter is " +
+                   std::to_string(meter.num) + "/" + std::to_string(meter.den));
 }
 
 // Length multiplier after a note: "2", "3/2", "/2", "/", "//".
@@ -528,9 +541,10 @@ int readPitch(int line, const std::string& t, size_t& i, const Key& key) {
 }
 
 // Appends one line of a melodic voice to the music `r` it continues.
-void parseMelody(const Line& l, long unit, long bar, const Key& key, Dynamics& dyn, LineResult& r) {
+void parseMelody(const Line& l, long unit, const Meter& meter, const Key& key, Dynamics& dyn, LineResult& r) {
     const std::string& t = l.text;
     long now = r.length;
+    long lastBar = now;
     int tupletLeft = 0;
     long tupletNum = 1, tupletDen = 1;
     std::map<int, size_t> tied;  // pitch -> note waiting for its continuation
@@ -542,7 +556,7 @@ void parseMelody(const Line& l, long unit, long bar, const Key& key, Dynamics& d
             continue;
         }
         if (c == '|') {
-            checkBar(l.line, now, bar);
+            checkBar(l.line, now, lastBar, meter);
             ++i;
             continue;
         }
@@ -622,9 +636,10 @@ void parseMelody(const Line& l, long unit, long bar, const Key& key, Dynamics& d
 }
 
 // Appends one drum row to the music `r` of that drum.
-void parseDrumRow(const Line& l, long step, long bar, Dynamics& dyn, LineResult& r) {
+void parseDrumRow(const Line& l, long step, const Meter& meter, Dynamics& dyn, LineResult& r) {
     const std::string& t = l.text;
     long now = r.length;
+    long lastBar = now;
     int key = kDrums.at(l.voice);
     size_t i = 0;
     while (i < t.size()) {
@@ -634,7 +649,7 @@ void parseDrumRow(const Line& l, long step, long bar, Dynamics& dyn, LineResult&
             continue;
         }
         if (c == '|') {
-            checkBar(l.line, now, bar);
+            checkBar(l.line, now, lastBar, meter);
             ++i;
             continue;
         }
@@ -766,12 +781,12 @@ Built build(const Score& score) {
                 lastLine[l.voice] = l.line;
                 if (kDrums.count(l.voice)) {
                     auto& dyn = dynamics.try_emplace(l.voice, Dynamics{static_cast<double>(kitOf(score)->level)}).first->second;
-                    parseDrumRow(l, l.unit.value_or(sec.step.value_or(score.step)), bar, dyn, dst);
+                    parseDrumRow(l, l.unit.value_or(sec.step.value_or(score.step)), meter, dyn, dst);
                 } else {
                     const Voice* v = findVoice(score, l.voice);
                     if (v->drums) fail(l.line, "the kit plays drum rows named after its drums");
                     auto& dyn = dynamics.try_emplace(l.voice, Dynamics{static_cast<double>(v->level)}).first->second;
-                    parseMelody(l, l.unit.value_or(sec.unit.value_or(score.unit)), bar, key, dyn, dst);
+                    parseMelody(l, l.unit.value_or(sec.unit.value_or(score.unit)), meter, key, dyn, dst);
                 }
                 if (dst.length % bar != 0) fail(l.line, "the line does not end on a bar line");
             }
