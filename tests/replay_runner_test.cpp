@@ -246,4 +246,23 @@ TEST(Runner, TranscriptChecksFollowTheOrderOfEvents) {
     EXPECT_NE(err.find("no confirmation box"), std::string::npos) << err;
 }
 
+// Bare names are Form1's, FormN.name another window's, a bare FormN the window itself; timers and
+// menu commands go by their names too.
+TEST(Runner, NamesReachComponentsTimersMenusAndWindows) {
+    GameFolder g;
+    std::string err, out;
+    EXPECT_EQ(g.play("expect timer Timer7 on 57800\nexpect timer Form5.Timer1 off\nexpect hidden Form4\n"
+                     "expect at Form5.Button5 88 8\nexpect caption Form1 \"DRUVEN 2002\"\n"
+                     "press Form5.Button1\npress Form1.N6\nclick Form5.Button2\nclick Form1 300 250\n",
+                     &err, &out),
+              0)
+        << err;
+    EXPECT_NE(out.find("> ignored: press Form1.N6: Form1.PopupMenu2 is not open"), std::string::npos) << out;
+    EXPECT_NE(out.find("> ignored: click left Form5.Button2 (252,340): Form5 is hidden"), std::string::npos) << out;
+    EXPECT_NE(out.find("> click left Form1 (300,250) -> Form1.corr"), std::string::npos) << out;
+    for (const char* bad : {"expect visible Form9\n", "expect visible Form5.nothing\n", "click Timer7\n",
+                            "expect timer corr on\n", "press Form1\n", "expect hint Form5 \"x\"\n"})
+        EXPECT_EQ(g.play(bad, &err), 1) << bad;
+}
+
 }  // namespace
