@@ -146,11 +146,13 @@ void TForm1::lestnMouseDown(MouseButton button) {
         return;
     }
     if (button == MouseButton::Left) {
-        // An item held over the stairs is not applied: the hand is emptied as if the chocolate had
-        // been picked up without its pointer, and the player stays downstairs.
-        s.cursorMode = itShoko;
-        s.offeredItem = itShoko;
-        s.heldItem = itShoko;
+        // An item held over the stairs is not applied and the player stays downstairs: the hand
+        // takes the chocolate instead, without its pointer. Without the chocolate in the inventory
+        // the hand is simply emptied, so that no item the player does not carry can be offered.
+        const int inHand = has(itShoko) ? int(itShoko) : 0;
+        s.cursorMode = inHand;
+        s.offeredItem = inHand;
+        s.heldItem = inHand;
         pointerDefault();
     }
 }
