@@ -103,6 +103,9 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
             if (why.isEmpty() && e.format == Format::Design) {
                 for (size_t k = 0; k < design.size(); ++k)
                     if (design[k] == &e) designPng[k] = bytes;
+                // For looking the design pictures over: DRUVEN_DESIGN_PNG_DIR=folder.
+                const QString dir = qEnvironmentVariable("DRUVEN_DESIGN_PNG_DIR");
+                if (!dir.isEmpty()) writeIfChanged(dir + "/" + e.name + ".png", bytes, why);
             } else if (why.isEmpty()) {
                 writeIfChanged(runtimeDir + "/" + e.name, bytes, why);
             }

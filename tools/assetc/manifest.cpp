@@ -39,7 +39,7 @@ std::optional<Layer> layerOf(const QString& word, QString& error) {
         return layer;
     }
     static const QRegularExpression svg(
-        R"(^([A-Za-z0-9_./-]+\.svg)(?:@(-?[0-9.]+),(-?[0-9.]+)(?:,([0-9.]+),([0-9.]+))?)?(!flip)?$)");
+        R"(^([A-Za-z0-9_./-]+\.svg)(?:#([A-Za-z0-9_-]+))?(?:@(-?[0-9.]+),(-?[0-9.]+)(?:,([0-9.]+),([0-9.]+))?)?(!flip)?$)");
     const auto m = svg.match(word);
     if (!m.hasMatch()) {
         error = "bad layer '" + word + "'";
@@ -50,9 +50,14 @@ std::optional<Layer> layerOf(const QString& word, QString& error) {
         error = "layer outside the assets folder '" + word + "'";
         return std::nullopt;
     }
-    if (m.capturedLength(2)) layer.at = QPointF(m.captured(2).toDouble(), m.captured(3).toDouble());
-    if (m.capturedLength(4)) layer.size = QSizeF(m.captured(4).toDouble(), m.captured(5).toDouble());
-    layer.flip = m.capturedLength(6) > 0;
+    layer.element = m.captured(2);
+    if (m.capturedLength(3)) layer.at = QPointF(m.captured(3).toDouble(), m.captured(4).toDouble());
+    if (m.capturedLength(5)) layer.size = QSizeF(m.captured(5).toDouble(), m.captured(6).toDouble());
+    layer.flip = m.capturedLength(7) > 0;
+    if (!layer.element.isEmpty() && !layer.size) {
+        error = "a part of a drawing needs its place and width '" + word + "'";
+        return std::nullopt;
+    }
     return layer;
 }
 
@@ -73,7 +78,9 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
     while (!in.atEnd()) {
         const QString raw = in.readLine();
         ++number;
-        const QString line = raw.section('#', 0, 0).trimmed();
+        // A comment starts at a '#' that begins a word ("fill:#d8c7a0" and "a.svg#head" are layers).
+        static const QRegularExpression comment(R"((^|\s)#.*$)");
+        const QString line = QString(raw).remove(comment).trimmed();
         if (line.isEmpty()) continue;
         const QStringList words = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
         auto fail = [&](const QString& what) {

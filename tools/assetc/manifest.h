@@ -4,9 +4,12 @@
 //   <format> <name> <W>x<H> [hot=X,Y] [layer ...]
 //   format: jpg | ico | cur | bmp | design
 //   layer:  file.svg[@X,Y[,W,H]][!flip]   an SVG drawing placed at X,Y (its own size, or W x H)
+//           file.svg#id@X,Y,W,H[!flip]      one element of a drawing fitted to W x H (H 0: as tall
+//                                           as the element's proportions make it)
 //           deck:N                          card face N of the deck (0..52)
 //           fill:#rrggbb                    a flat background colour
 //
+// A comment runs from a "#" that begins a word to the end of the line.
 // An entry without layers is not drawn yet: the pipeline renders a marked placeholder for it.
 #pragma once
 
@@ -26,6 +29,7 @@ enum class Format { Jpeg, Icon, Cursor, Bitmap, Design };
 struct Layer {
     enum class Kind { Svg, Deck, Fill } kind = Kind::Svg;
     QString file;                    // Svg: path relative to the assets folder
+    QString element;                 // Svg: the id of the one element drawn, or empty
     std::optional<QPointF> at;       // Svg: top-left corner; default 0,0
     std::optional<QSizeF> size;      // Svg: size; default the drawing's own
     bool flip = false;               // Svg: mirrored left to right

@@ -63,16 +63,28 @@ QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error)
             }
             const QPointF at = layer.at.value_or(QPointF(0, 0));
             const QSizeF own = svg.viewBoxF().isValid() ? svg.viewBoxF().size() : QSizeF(svg.defaultSize());
-            const QSizeF size = layer.size.value_or(layer.at ? own : QSizeF(entry.size));
+            QSizeF size = layer.size.value_or(layer.at ? own : QSizeF(entry.size));
+            if (!layer.element.isEmpty()) {
+                if (!svg.elementExists(layer.element)) {
+                    error = QString("line %1: %2 has no element %3").arg(entry.line).arg(layer.file, layer.element);
+                    return {};
+                }
+                const QRectF b = svg.transformForElement(layer.element).mapRect(svg.boundsOnElement(layer.element));
+                if (size.height() <= 0 && b.width() > 0) size.setHeight(size.width() * b.height() / b.width());
+            }
+            auto draw = [&](QPainter& p, const QRectF& bounds) {
+                if (layer.element.isEmpty()) svg.render(&p, bounds);
+                else svg.render(&p, layer.element, bounds);
+            };
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             if (layer.flip) {
                 p.translate(at.x() + size.width(), at.y());
                 p.scale(-1, 1);
-                svg.render(&p, QRectF(QPointF(0, 0), size));
+                draw(p, QRectF(QPointF(0, 0), size));
             } else {
-                svg.render(&p, QRectF(at, size));
+                draw(p, QRectF(at, size));
             }
             break;
         }

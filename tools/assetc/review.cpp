@@ -1,0 +1,190 @@
+// druven-review: the review sheets of the scenes. Each scene is put together as the game shows
+// it: the main window is built on the headless backend, and the place and size of every picture
+// and hot area are read from its components. The rendered pictures are laid out on the scene
+// picture, and every hot area (dashed yellow) and placed picture (cyan) is outlined and named, so
+// that one look tells whether the drawing and the areas agree.
+//
+//   druven-review <runtime-dir> <out-dir>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "shell/program.h"
+#include "ui/decode/pictures.h"
+#include "ui/design.h"
+#include "ui/files.h"
+#include "ui/headless/headless_backend.h"
+
+namespace {
+
+struct Placed {
+    std::string component;
+    std::string picture;  // "" hot area, "design", or a game file ("pict\pict7.jpg")
+    int left = -1, top = -1;  // a place of its own in this scene, or -1 for the component's
+    bool front = false;       // brought to the front, in the order listed (the strip reveals)
+};
+
+struct Scene {
+    std::string name;
+    std::string background;  // "design:corr" or a game file
+    std::vector<Placed> parts;
+};
+
+const std::vector<Scene>& scenes() {
+    static const std::vector<Scene> list = {
+        {"1-ground-floor", "design:corr", {{"lestn", ""}, {"boy", ""}}},
+        {"2-upper-corridor",
+         "pict\\pictc.jpg",
+         {{"dvercor", ""}, {"pk", ""}, {"poster", "design"}, {"devka1", "design"}, {"otlichnik", "design"}}},
+        {"2b-upper-corridor-door-open",
+         "pict\\pictc.jpg",
+         {{"dvercor", "pict\\pict7.jpg"}, {"pk", ""}, {"poster", "design"}, {"otlichnik", "design"}}},
+        {"2c-upper-corridor-door-closed-again", "pict\\pictc.jpg", {{"dvercor", "pict\\pict8.jpg"}, {"pk", ""}, {"poster", "design"}}},
+        {"3-classroom-at-the-table",
+         "pict\\picta.jpg",
+         {{"prepod", ""}, {"doska", ""}, {"dosugol", ""}, {"melondoska", "design"}, {"triapkaondoska", "design"},
+          {"bil1", "design"}, {"bil2", "design"}, {"bil3", "design"}, {"windos", ""}, {"zachetkamy", "design"}}},
+        {"3b-classroom-corner-written-window-broken",
+         "pict\\picta.jpg",
+         {{"prepod2", ""}, {"doska", ""}, {"dosugol", "pict\\pict11.jpg"}, {"windos", ""}, {"dzyn", "design"}}},
+        {"3c-classroom-corner-wiped", "pict\\picta.jpg", {{"prepod2", ""}, {"doska", ""}, {"dosugol", "pict\\pict9.jpg"}, {"windos", ""}}},
+        {"4-at-the-desk",
+         "pict\\pictb.jpg",
+         {{"door", ""}, {"prepod", "pict\\pict5.jpg", 100, 150}, {"otlichnik2", "design"}, {"devka2", ""},
+          {"dvoechnik", ""}, {"windos", ""}, {"zachetkamy", "pict\\ico10.ico"}, {"melfront", "design"},
+          {"triapkafront", "design"}}},
+        {"4b-at-the-desk-professor-looks-up-board-written-door-shut",
+         "pict\\pictb.jpg",
+         {{"prepod", "pict\\pict6.jpg", 100, 150}, {"otlichnik2", "design"}, {"devka2", ""}, {"dvoechnik", ""},
+          {"windos", ""}, {"fuckoff", "design"}, {"doorc", "design"}}},
+        {"4c-at-the-desk-board-wiped", "pict\\pictb.jpg", {{"prepod", "pict\\pict5.jpg", 100, 150}, {"fuckoff", "pict\\pict10.jpg"}, {"door", ""}}},
+        {"5-corridor-during-the-test", "pict\\pictc.jpg", {{"dvercor2", ""}, {"pk", ""}, {"poster", "design"}}},
+        {"6-epilogue",
+         "pict\\pictc.jpg",
+         {{"devka1", "design"}, {"otlichnik", "design"}, {"dvoechnik2", "design"}, {"posterd", ""}}},
+        {"7-strip-overlays",
+         "pict\\pictc.jpg",
+         {{"devka1", "design"}, {"breast", "design", -1, -1, true}, {"bottom", "design", -1, -1, true},
+          {"bottom2", "design", -1, -1, true}, {"legleft", "design", -1, -1, true}, {"legright", "design", -1, -1, true}}},
+        {"7b-strip-last-overlay", "pict\\pictc.jpg", {{"devka1", "design"}, {"devka3", "design", -1, -1, true}}},
+    };
+    return list;
+}
+
+std::optional<QImage> designImage(const std::string& name) {
+    const ui::DesignPicture* d = ui::findDesignPicture(name);
+    if (!d) return std::nullopt;
+    QImage image = QImage::fromData(d->data, int(d->size), "PNG");
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+std::optional<QImage> fileImage(ui::GameFiles& files, const std::string& gameFile) {
+    auto path = files.resolve(gameFile);
+    if (!path) return std::nullopt;
+    return ui::decodePicture(*path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qapp(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: druven-review <runtime-dir> <out-dir>\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(out);
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path();
+    ui::HeadlessBackend backend(root, scratch);
+    Program program(backend);
+    backend.attach(program.app);
+    TForm1& form = program.form1();
+    ui::GameFiles files(root, scratch);
+
+    int faults = 0;
+    for (const Scene& scene : scenes()) {
+        QImage sheet(640, 480, QImage::Format_RGB32);
+        sheet.fill(Qt::black);
+        QPainter p(&sheet);
+        auto fault = [&](const std::string& what) {
+            std::fprintf(stderr, "%s: %s\n", scene.name.c_str(), what.c_str());
+            ++faults;
+        };
+        std::optional<QImage> bg = scene.background.rfind("design:", 0) == 0 ? designImage(scene.background.substr(7))
+                                                                              : fileImage(files, scene.background);
+        if (!bg) fault("no background " + scene.background);
+        else p.drawImage(0, 0, *bg);
+        struct Box {
+            QRect rect;
+            std::string label;
+            bool hot;
+        };
+        std::vector<Box> boxes;
+        // In the window's stacking order, bottom to top, as the game paints them.
+        std::vector<Placed> parts = scene.parts;
+        auto depth = [&](const Placed& pl) {
+            if (pl.front) return int(form.stack.size());
+            const ui::Component* c = form.find(pl.component);
+            for (size_t i = 0; i < form.stack.size(); ++i)
+                if (form.stack[i] == c) return int(i);
+            return -1;
+        };
+        std::stable_sort(parts.begin(), parts.end(), [&](const Placed& a, const Placed& b) { return depth(a) < depth(b); });
+        for (const Placed& part : parts) {
+            const ui::Component* c = form.find(part.component);
+            if (!c) {
+                fault("no component " + part.component);
+                continue;
+            }
+            QRect r(part.left >= 0 ? part.left : c->absLeft(), part.top >= 0 ? part.top : c->absTop(), c->width, c->height);
+            if (!part.picture.empty()) {
+                auto img = part.picture == "design" ? designImage(c->designPicture) : fileImage(files, part.picture);
+                if (!img) {
+                    fault("no picture " + part.picture + " for " + part.component);
+                } else {
+                    if (c->autoSize) r.setSize(img->size());
+                    p.save();
+                    p.setClipRect(r);
+                    p.drawImage(r.topLeft(), *img);
+                    p.restore();
+                }
+            }
+            boxes.push_back({r, part.component + (part.picture.empty() || part.picture == "design" ? "" : " " + part.picture),
+                             part.picture.empty()});
+        }
+        QFont font("DejaVu Sans");
+        font.setPixelSize(10);
+        font.setBold(true);
+        p.setFont(font);
+        for (const Box& b : boxes) {
+            QPen pen(b.hot ? QColor(255, 230, 0) : QColor(0, 230, 255), 2);
+            if (b.hot) pen.setStyle(Qt::DashLine);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(b.rect.adjusted(0, 0, -1, -1));
+            const QString label = QString::fromStdString(b.label);
+            const QRect tr = p.fontMetrics().boundingRect(label).adjusted(-2, -1, 2, 1);
+            const QPoint at = b.rect.topLeft() + QPoint(3, 3 + tr.height());
+            p.fillRect(tr.translated(at), QColor(0, 0, 0, 170));
+            p.setPen(b.hot ? QColor(255, 230, 0) : QColor(0, 230, 255));
+            p.drawText(at, label);
+        }
+        p.setPen(Qt::white);
+        p.drawText(QPoint(6, 474), QString::fromStdString(scene.name));
+        p.end();
+        const QString file = out + "/" + QString::fromStdString(scene.name) + ".png";
+        if (!sheet.save(file)) fault("cannot write " + file.toStdString());
+    }
+    std::printf("druven-review: %zu sheets in %s\n", scenes().size(), qPrintable(out));
+    return faults ? 1 : 0;
+}
