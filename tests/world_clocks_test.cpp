@@ -141,7 +141,7 @@ TEST_F(Clocks, TheClassmatesSheet) {
 TEST_F(Clocks, RecordBookOnTheProfessorsTableCountsToo) {
     enterClassroom();
     f().zachetkamy->show();
-    wait(160000);
+    wait(160000 - 2000);
     EXPECT_TRUE(s().ticketAccepted);
     EXPECT_TRUE(f().bilet->visible);
     EXPECT_FALSE(s().testOver);

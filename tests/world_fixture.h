@@ -162,6 +162,7 @@ protected:
     void enterClassroom() {
         goUpstairs();
         click("dvercor");
+        // The save offer carries out the entry at once; the message timer then clears the line.
         wait(2000);
         // The save offer, where the game makes one, is answered No by the empty answer queue.
         backend->faults.clear();
