@@ -156,6 +156,16 @@ void GameFiles::removeScratch(const std::string& handle) {
     scratch_.erase(it);
 }
 
+fs::path GameFiles::findGameFolder(const fs::path& exeDir, const fs::path& installedData) {
+    std::error_code ec;
+    if (fs::is_directory(exeDir / "pict", ec)) return exeDir;
+    if (!installedData.empty()) {
+        fs::path installed = (exeDir / installedData).lexically_normal();
+        if (fs::is_directory(installed / "pict", ec)) return installed;
+    }
+    return exeDir;
+}
+
 fs::path GameFiles::defaultSaveDir(const fs::path& root) {
     if (::access(root.c_str(), W_OK) == 0) return root;
     fs::path base;

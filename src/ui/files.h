@@ -33,6 +33,17 @@ public:
     std::string createScratch(const std::string& bytes);
     std::optional<std::string> readScratch(const std::string& handle) const;
     void removeScratch(const std::string& handle);
+    // Where a scratch file lies, empty for an unknown handle.
+    std::filesystem::path scratchPath(const std::string& handle) const {
+        auto it = scratch_.find(handle);
+        return it == scratch_.end() ? std::filesystem::path() : it->second;
+    }
+
+    // The game folder for a program in exeDir: exeDir itself when the runtime tree lies beside it
+    // (a build folder), otherwise the installed data folder at exeDir / installedData (such as
+    // "../share/druven2002"), when that holds the tree.
+    static std::filesystem::path findGameFolder(const std::filesystem::path& exeDir,
+                                                const std::filesystem::path& installedData);
 
     // The save location for a game folder: the folder itself when it is writable, otherwise the
     // player's own data folder (XDG_DATA_HOME/druven2002, or ~/.local/share/druven2002).

@@ -1,0 +1,84 @@
+// Game file names: resolved inside the game folder only, without regard to case; the save
+// location; the installed game folder; writes that never destroy what was there.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness.h"
+#include "ui/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void touch(const fs::path& p, const std::string& bytes = "x") {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST(GameFiles, ResolvesWindowsStyleNamesWithoutRegardToCase) {
+    const fs::path root = test::scratchDir(), saves = test::scratchDir();
+    touch(root / "pict" / "ico7.ico");
+    touch(root / "pict" / "CR_drop.cur");
+    ui::GameFiles files(root, saves);
+    EXPECT_EQ(*files.resolve("pict\\ico7.ico"), root / "pict" / "ico7.ico");
+    EXPECT_EQ(*files.resolve("Pict\\ICO7.ICO"), root / "pict" / "ico7.ico");
+    EXPECT_EQ(*files.resolve("Pict\\cr_DROP.cur"), root / "pict" / "CR_drop.cur");
+    EXPECT_EQ(*files.resolve("save.sav"), saves / "save.sav");
+    EXPECT_EQ(*files.read("PICT/ico7.ico"), "x");
+    // Names that could lead outside the game folder are refused.
+    for (const char* bad : {"..\\secret", "pict\\..\\..\\etc\\passwd", "c:\\windows\\temp\\r.dat", "\\etc\\passwd",
+                            "/etc/passwd", "pict\\\\ico7.ico", "", "pict\\.\\ico7.ico"})
+        EXPECT_FALSE(files.resolve(bad).has_value()) << bad;
+    fs::remove_all(root);
+    fs::remove_all(saves);
+}
+
+TEST(GameFiles, AWriteReplacesTheFileWhole) {
+    const fs::path root = test::scratchDir();
+    ui::GameFiles files(root, root);
+    ASSERT_TRUE(files.write("save.sav", "first"));
+    ASSERT_TRUE(files.write("save.sav", "2nd"));
+    EXPECT_EQ(*files.read("save.sav"), "2nd");
+    // A write that cannot be made leaves the old file alone and leaves no temporary file behind.
+    fs::create_directories(root / "data");
+    touch(root / "data" / "keep.dat", "old");
+    fs::permissions(root / "data", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access((root / "data").c_str(), W_OK) != 0) {  // root may write anywhere
+        EXPECT_FALSE(files.write("data\\keep.dat", "new"));
+        EXPECT_EQ(*files.read("data\\keep.dat"), "old");
+    }
+    fs::permissions(root / "data", fs::perms::owner_all);
+    int entries = 0;
+    for (auto& e : fs::directory_iterator(root / "data")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1);
+    fs::remove_all(root);
+}
+
+TEST(GameFiles, ScratchFilesArePrivateAndGoneAtTheEnd) {
+    const fs::path root = test::scratchDir();
+    fs::path where;
+    {
+        ui::GameFiles files(root, root);
+        const std::string h = files.createScratch("page");
+        ASSERT_FALSE(h.empty());
+        EXPECT_EQ(*files.readScratch(h), "page");
+        where = files.scratchPath(h);
+        ASSERT_TRUE(fs::exists(where));
+        EXPECT_EQ(fs::status(where).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    }
+    EXPECT_FALSE(fs::exists(where));
+    fs::remove_all(root);
+}
+
+TEST(GameFiles, FindsTheInstalledGameFolder) {
+    const fs::path top = test::scratchDir();
+    touch(top / "share" / "druven2002" / "pict" / "pictc.jpg");
+    fs::create_directories(top / "bin");
+    EXPECT_EQ(ui::GameFiles::findGameFolder(top / "bin", "../share/druven2002"), top / "share" / "druven2002");
+    touch(top / "bin" / "pict" / "pictc.jpg");
+    EXPECT_EQ(ui::GameFiles::findGameFolder(top / "bin", "../share/druven2002"), top / "bin");
+    fs::remove_all(top);
+}
