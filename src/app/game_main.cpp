@@ -1,9 +1,12 @@
 #include "app/game_main.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <thread>
 
 #include "shell/program.h"
 #include "ui/files.h"
@@ -11,7 +14,19 @@
 
 namespace app {
 
+namespace {
+
+// The system's font configuration takes a good part of the start to read; it is read on a thread of
+// its own while the windows are made, and Qt finds it ready when it draws the first text.
+void readFontConfigurationAhead() {
+    using Init = int (*)();
+    if (auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"))) std::thread(init).detach();
+}
+
+}  // namespace
+
 int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, Program&)>& prepare) {
+    readFontConfigurationAhead();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(Program::title));
     // The game ends through its own windows; a hidden window never ends it.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImageWriter>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
@@ -133,6 +134,17 @@ TEST_F(QtGame, MousePressesReachTheGame) {
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(QtGame, EscAsksAndYesEndsTheGame) {
+    newGame();
+    QWidget& w = window(program.form1());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], QString::fromUtf8("Выйти из игры?"));
+    EXPECT_TRUE(program.app.ended());
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(QtGame, HandPointerGivesWayToTheProgramPointer) {
     newGame();
     TForm1& f1 = program.form1();
@@ -212,6 +224,28 @@ TEST_F(QtFolder, PointerKeepsItsHotSpot) {
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
     backend.setProgramPointer(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtFolder, PopupMenuChoiceReachesTheGameAfterItsHandler) {
+    ui::qt::QtBackend backend(root, saveDir, {});
+    ui::App app(backend);
+    ui::Form form(app, "Form1", 200, 100);
+    app.addForm(form);
+    ui::Menu& menu = form.addMenu("PopupMenu2");
+    std::vector<std::string> ran;
+    menu.items = {{"N5", "Использовать", [&] { ran.push_back("N5"); }}, {"N6", "Посмотреть", [&] { ran.push_back("N6"); }}};
+    app.start();
+    app.deliver([&] {
+        menu.popup(20, 30);
+        ran.push_back("handler");
+    });
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 2);
+    EXPECT_EQ(popup->actions()[1]->text(), QString::fromUtf8("Посмотреть"));
+    popup->actions()[1]->trigger();
+    EXPECT_EQ(ran, (std::vector<std::string>{"handler", "N6"}));
+    popup->close();
 }
 
 TEST_F(QtFolder, WithoutSoundTheMusicIsSilentAndSaysSoOnce) {

@@ -60,6 +60,7 @@ FormWindow::FormWindow(QtBackend& backend, Form& form) : QWidget(nullptr), backe
         if (const QImage* icon = backend.pictures().design(form.designIcon)) setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
     }
     move(form.left, form.top);
+    setEnabled(form.enabled());
 }
 
 bool FormWindow::takesInput() const { return form_.visible() && form_.enabled() && !form_.minimized(); }

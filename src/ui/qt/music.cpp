@@ -55,6 +55,18 @@ const Fluid& fl() {
 // FluidSynth reports every failed sound device on its own; the game says it once, in its words.
 void quietLog(int, const char*, void*) {}
 
+// The ALSA library writes its own complaints about a missing sound card; they are not the player's
+// business.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
+    ::dlclose(alsa);
+}
+
 void collectOption(void* data, const char*, const char* option) {
     static_cast<std::vector<std::string>*>(data)->push_back(option);
 }
@@ -123,6 +135,7 @@ bool MusicPlayer::ensureSynth() {
     if (!why) {
         // The sound systems of a desktop, in the order they are tried. JACK is left out: its
         // library may start a sound server of its own.
+        silenceAlsa();
         std::vector<std::string> offered;
         fl().fluid_settings_foreach_option(settings_, "audio.driver", &offered, collectOption);
         for (const char* name : {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"}) {

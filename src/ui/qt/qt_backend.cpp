@@ -107,7 +107,9 @@ void QtBackend::windowChanged(Form& form, WindowEvent event) {
     case WindowEvent::Moved: w.move(form.left, form.top); break;
     case WindowEvent::Enabled:
     case WindowEvent::Disabled:
-        // Input to a disabled window is refused by the game itself; the window only looks the part.
+        // The game refuses input to a disabled window itself; the window system is told as well, so
+        // that such a window takes neither the keyboard nor the mouse.
+        w.setEnabled(form.enabled());
         break;
     }
     w.update();
