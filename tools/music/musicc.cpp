@@ -938,8 +938,10 @@ int main(int argc, char** argv) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(built.file.data()), static_cast<std::streamsize>(built.file.size()));
+        out.close();
         if (!out) {
             std::cerr << tmp << ": cannot be written\n";
+            std::remove(tmp.c_str());
             return 1;
         }
     }
