@@ -172,28 +172,7 @@ TEST(Assets, EveryDesignPictureIsCompiledIn) {
     EXPECT_EQ(ui::findDesignPicture(""), nullptr);
 }
 
-// Pictures still waiting for their drawing; each one leaves this list when it is drawn.
-const std::set<std::string> kNotDrawnYet = {
-    "pict\\pict12.jpg",
-    "pict\\pict13.jpg",
-    "pict\\pict14.jpg",
-    "Image0",
-    "Image1",
-    "Image2",
-    "Image3",
-    "Image4",
-    "Image5",
-    "Image6",
-    "Image7",
-    "Image8",
-    "Image9",
-    "Image10",
-    "Image11",
-    "Image12",
-    "Image13",
-};
-
-TEST(Assets, OnlyThePendingPicturesArePlaceholders) {
+TEST(Assets, NoPictureIsAPlaceholder) {
     std::vector<std::string> placeholders;
     for (const Expected& e : pictures()) {
         const auto image = ui::decodePicture(place(e.file));
@@ -207,10 +186,7 @@ TEST(Assets, OnlyThePendingPicturesArePlaceholders) {
         const auto image = designImage(e.file);
         if (image && isPlaceholder(*image)) placeholders.push_back(e.file);
     }
-    for (const std::string& p : placeholders) EXPECT_TRUE(kNotDrawnYet.count(p)) << p << " is still a placeholder";
-    // The pending list holds no finished picture, so it can only shrink.
-    std::set<std::string> found(placeholders.begin(), placeholders.end());
-    for (const std::string& p : kNotDrawnYet) EXPECT_TRUE(found.count(p)) << p << " is drawn: take it off the list";
+    for (const std::string& p : placeholders) ADD_FAILURE() << p << " is still a placeholder";
 }
 
 }  // namespace
