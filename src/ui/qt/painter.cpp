@@ -39,6 +39,25 @@ QFont qfont(const Font& f) {
     return font;
 }
 
+// The window design was laid out for the narrow fonts of its time: a text that does not fit its box
+// in the font asked for is set narrower, then a little smaller, rather than cut off.
+QFont fitted(QFont font, const QStringList& lines, int width) {
+    auto widest = [&](const QFont& f) {
+        const QFontMetrics fm(f);
+        int w = 0;
+        for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+        return w;
+    };
+    if (width <= 0 || widest(font) <= width) return font;
+    font.setStretch(QFont::Condensed);
+    const int size = font.pixelSize();
+    for (int px = size; px >= std::max(6, size * 3 / 4); --px) {
+        font.setPixelSize(px);
+        if (widest(font) <= width) break;
+    }
+    return font;
+}
+
 // The colour a component stands on: its parent's, or the window's.
 QColor groundOf(const Component& c) { return c.parent ? rgb(c.parent->color) : rgb(c.form.color); }
 
@@ -138,8 +157,8 @@ void paintButton(QPainter& p, const Component& c, bool down) {
     } else {
         edge3d(p, r, true);
     }
-    p.setFont(qfont(c.font));
     const QRect inner = r.adjusted(2, 2, -2, -2).translated(down ? 1 : 0, down ? 1 : 0);
+    p.setFont(fitted(qfont(c.font), {qs(c.caption())}, inner.width()));
     text(p, inner, Qt::AlignCenter | Qt::TextShowMnemonic, qs(c.caption()), rgb(c.font.color), c.enabled);
 }
 
@@ -179,9 +198,9 @@ void paintRadio(QPainter& p, const Component& c) {
         p.drawEllipse(QRectF(4, y + 4, 4, 4));
     }
     p.restore();
-    p.setFont(qfont(c.font));
-    text(p, QRect(d + 5, 0, c.width - d - 5, c.height), Qt::AlignLeft | Qt::AlignVCenter, qs(c.caption()),
-         rgb(c.font.color), c.enabled);
+    const QRect tr(d + 5, 0, c.width - d - 5, c.height);
+    p.setFont(fitted(qfont(c.font), {qs(c.caption())}, tr.width()));
+    text(p, tr, Qt::AlignLeft | Qt::AlignVCenter, qs(c.caption()), rgb(c.font.color), c.enabled);
 }
 
 void paintGroupBox(QPainter& p, const Component& c) {
@@ -208,8 +227,14 @@ void paintMemo(QPainter& p, const Component& c) {
     const QRect r(0, 0, c.width, c.height);
     p.fillRect(r, rgb(c.color));
     edge3d(p, r, false);
-    p.setFont(qfont(c.font));
     const QRect inner = r.adjusted(4, 3, -4, -3);
+    if (c.wordWrap) {
+        p.setFont(qfont(c.font));
+    } else {
+        QStringList lines;
+        for (const std::string& l : c.lines) lines << qs(l);
+        p.setFont(fitted(qfont(c.font), lines, inner.width()));
+    }
     p.save();
     p.setClipRect(inner, Qt::IntersectClip);
     int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
