@@ -8,7 +8,7 @@ preset="${1:-default}"
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libfluidsynth-dev
-  timgm6mb-soundfont abcmidi
+  timgm6mb-soundfont
   libgtest-dev
   desktop-file-utils appstream dpkg-dev
 )
