@@ -197,3 +197,27 @@ TEST(HiddenOptions, TheBuiltWalkthroughHasItsFivePages) {
     EXPECT_EQ(mark, 6);
     for (int page = 1; page <= 5; ++page) EXPECT_FALSE(TForm4::pageLines(text, std::to_string(page)).empty()) << page;
 }
+
+// The walkthrough is true: the replies its scenario plays from NEW to the 5, in their order, are
+// the replies its pages quote.
+TEST(HiddenOptions, TheWalkthroughQuotesTheRepliesItsScenarioPlays) {
+    auto stored = ui::readWholeFile(std::filesystem::path(DRUVEN_RUNTIME_DIR) / "data" / "datas.dat");
+    auto scenario =
+        ui::readWholeFile(std::filesystem::path(DRUVEN_SOURCE_DIR) / "tests" / "scenarios" / "walkthrough_to_five.scn");
+    ASSERT_TRUE(stored && scenario);
+    int mark = 1;
+    std::string pages;
+    for (auto& l : TForm4::convertWalkthrough(*stored, mark)) pages += ui::fromCp1251(l) + "\n";
+
+    const std::string prefix = "expect logged \"";
+    size_t at = 0, from = 0, count = 0;
+    while ((from = scenario->find(prefix, from)) != std::string::npos) {
+        from += prefix.size();
+        const std::string reply = scenario->substr(from, scenario->find("\"\n", from) - from);
+        const size_t found = pages.find("\"" + reply + "\"", at);
+        ASSERT_NE(found, std::string::npos) << "the walkthrough does not quote, at its place: " << reply;
+        at = found + reply.size();
+        ++count;
+    }
+    EXPECT_GT(count, 40u);
+}
