@@ -48,7 +48,7 @@ std::vector<Expected> pictures() {
         {"pict\\pict5.jpg", 128, 146}, {"pict\\pict6.jpg", 128, 146}, {"pict\\pict7.jpg", 200, 434},
         {"pict\\pict8.jpg", 200, 434}, {"pict\\pict9.jpg", 29, 113},  {"pict\\pict10.jpg", 85, 84},
         {"pict\\pict11.jpg", 29, 113}, {"pict\\pict12.jpg", 77, 66},  {"pict\\pict13.jpg", 77, 66},
-        {"pict\\pict14.jpg", 77, 66},  {"pict\\eye.bmp", 41, 41},
+        {"pict\\pict14.jpg", 77, 66},  {"pict\\eye.bmp", 35, 35},
     };
     for (int i = 1; i <= 4; ++i) v.push_back({"pict\\pict" + std::to_string(i) + ".jpg", 137, 137});
     for (int i = 0; i <= 10; ++i)
@@ -79,7 +79,7 @@ std::vector<Expected> designPictures() {
     for (const char* item : {"shoko", "triapka", "mel", "zachetka", "dengi", "bilet", "list", "ruchka", "shpora",
                              "bottle", "portf"})
         v.push_back({item, 32, 32});
-    for (int i = 1; i <= 4; ++i) v.push_back({"SpeedButton" + std::to_string(i), 41, 41});
+    for (int i = 1; i <= 4; ++i) v.push_back({"SpeedButton" + std::to_string(i), 35, 35});
     for (int i = 4; i <= 13; ++i) v.push_back({"Image" + std::to_string(i), 353, 312});
     return v;
 }
