@@ -23,16 +23,35 @@ void readFontConfigurationAhead() {
     if (auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"))) std::thread(init).detach();
 }
 
+// The game folder: the folder of the program, where the build puts the pictures, pointers, music
+// and texts beside it; an installed game keeps them in its share folder instead.
+std::filesystem::path gameFolder() {
+    namespace fs = std::filesystem;
+    const fs::path here = QCoreApplication::applicationDirPath().toStdString();
+    std::error_code ec;
+    if (fs::is_directory(here / "pict", ec)) return here;
+    const fs::path installed = here.parent_path() / "share" / "druven2002";
+    if (fs::is_directory(installed / "pict", ec)) return installed;
+    return here;
+}
+
 }  // namespace
 
 int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, Program&)>& prepare) {
     readFontConfigurationAhead();
+    // The windows are placed by the game (the menu and the conversation over the main window), which
+    // a Wayland desktop does not allow its clients; where X is offered as well, the game uses it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(Program::title));
     // The game ends through its own windows; a hidden window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const std::filesystem::path root = QCoreApplication::applicationDirPath().toStdString();
+    QGuiApplication::setDesktopFileName(QStringLiteral("druven2002"));
+
+    const std::filesystem::path root = gameFolder();
     ui::qt::QtBackend backend(root, ui::GameFiles::defaultSaveDir(root));
 
     int screenWidth = 0, screenHeight = 0;
