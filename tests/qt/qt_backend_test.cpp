@@ -188,6 +188,13 @@ struct QtFolder : ::testing::Test {
     }
 };
 
+// The small soundfont loads fastest.
+fs::path TimGM6mbFirst(const std::vector<fs::path>& fonts) {
+    for (const fs::path& f : fonts)
+        if (f.filename() == "TimGM6mb.sf2") return f;
+    return fonts.front();
+}
+
 // A cursor file as the game's pointers are written: an icon whose header says cursor and carries
 // the hot spot.
 std::string cursorFile(int hotX, int hotY) {
@@ -268,6 +275,39 @@ TEST_F(QtFolder, WithoutSoundTheMusicIsSilentAndSaysSoOnce) {
     EXPECT_TRUE(backend.music().silent());
     EXPECT_NE(said.find("without music"), std::string::npos) << said;
     EXPECT_EQ(said.find("without music"), said.rfind("without music")) << said;
+}
+
+// With a soundfont at hand, FluidSynth really plays: here into a file in place of a sound card.
+TEST_F(QtFolder, MusicPlaysStopsAndRewindsThroughFluidSynth) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    // One short note, then the end of the track.
+    const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
+                             std::string("MTrk\0\0\0\x0c\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 20);
+    writeFile(root / "music" / "note.mid", midi);
+    ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"file"}, (root / "out.wav").string());
+    ASSERT_TRUE(music.open(root / "music" / "note.mid"));
+    ASSERT_FALSE(music.silent());
+    EXPECT_FALSE(music.sounding());
+    music.play();
+    EXPECT_TRUE(music.sounding());
+    music.stop();
+    EXPECT_FALSE(music.sounding());
+    music.play();
+    EXPECT_TRUE(music.sounding());
+    // FluidSynth lets the last notes fade for two seconds before the file counts as played.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !music.sounding(); }, 6000));
+    music.play();  // a file played to its end starts again
+    EXPECT_TRUE(music.sounding());
+    music.rewind();
+    EXPECT_FALSE(music.sounding());
+    music.play();
+    EXPECT_TRUE(music.sounding());
+    music.close();
+    EXPECT_FALSE(music.sounding());
+    EXPECT_FALSE(music.open(root / "music" / "missing.mid"));
 }
 
 }  // namespace

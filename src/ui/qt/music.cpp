@@ -85,7 +85,13 @@ std::vector<fs::path> MusicPlayer::defaultSoundFonts() {
     return out;
 }
 
-MusicPlayer::MusicPlayer(std::vector<fs::path> soundFonts) : soundFonts_(std::move(soundFonts)) {}
+MusicPlayer::MusicPlayer(std::vector<fs::path> soundFonts, std::vector<std::string> drivers, std::string fileOutput)
+    : soundFonts_(std::move(soundFonts)), drivers_(std::move(drivers)), fileOutput_(std::move(fileOutput)) {}
+
+bool MusicPlayer::sounding() {
+    ready();
+    return player_ && fl().fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+}
 
 MusicPlayer::~MusicPlayer() {
     ready();
@@ -133,14 +139,13 @@ bool MusicPlayer::ensureSynth() {
         if (!synth_) why = "the synthesizer does not start";
     }
     if (!why) {
-        // The sound systems of a desktop, in the order they are tried. JACK is left out: its
-        // library may start a sound server of its own.
         silenceAlsa();
         std::vector<std::string> offered;
         fl().fluid_settings_foreach_option(settings_, "audio.driver", &offered, collectOption);
-        for (const char* name : {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"}) {
+        if (!fileOutput_.empty()) fl().fluid_settings_setstr(settings_, "audio.file.name", fileOutput_.c_str());
+        for (const std::string& name : drivers_) {
             if (std::find(offered.begin(), offered.end(), name) == offered.end()) continue;
-            fl().fluid_settings_setstr(settings_, "audio.driver", name);
+            fl().fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             driver_ = fl().new_fluid_audio_driver(settings_, synth_);
             if (driver_) break;
         }

@@ -17,8 +17,10 @@ namespace ui::qt {
 
 class MusicPlayer {
 public:
-    // The soundfonts tried, in order; the first readable one is used.
-    explicit MusicPlayer(std::vector<std::filesystem::path> soundFonts = defaultSoundFonts());
+    // The soundfonts tried, in order (the first readable one is used), and FluidSynth's audio
+    // drivers tried, in order ("file" writes to fileOutput instead of a sound device).
+    explicit MusicPlayer(std::vector<std::filesystem::path> soundFonts = defaultSoundFonts(),
+                         std::vector<std::string> drivers = desktopDrivers(), std::string fileOutput = {});
     ~MusicPlayer();
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -41,6 +43,10 @@ public:
     }
 
     static std::vector<std::filesystem::path> defaultSoundFonts();
+    // The sound systems of a desktop. JACK is left out: its library may start a sound server of its own.
+    static std::vector<std::string> desktopDrivers() { return {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"}; }
+    // True while FluidSynth is playing the open file (not merely told to, as without sound).
+    bool sounding();
 
     // Starts the synthesizer and loads the soundfont on a thread of its own, so that the first
     // track does not keep the game waiting; the player's calls wait for it to finish.
@@ -53,6 +59,8 @@ private:
     bool makePlayer();
 
     std::vector<std::filesystem::path> soundFonts_;
+    std::vector<std::string> drivers_;
+    std::string fileOutput_;
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     _fluid_audio_driver_t* driver_ = nullptr;
