@@ -41,7 +41,7 @@ TForm4::TForm4(ui::App& app, Windows& windows) : ui::Form(app, "Form4", 328, 339
     Label1->font = {"Monospace", 24, true, false, ui::colors::black};
     RadioGroup1 = &add("RadioGroup1", Kind::GroupBox, 24, 48, 281, 169);
     auto choice = [this](const std::string& name, const std::string& text, int top) {
-        ui::Component& c = add(name, Kind::RadioButton, 40, top, 249, 17);
+        ui::Component& c = add(name, Kind::RadioButton, 40, top, 257, 17);
         c.setCaption(text);
         c.onClick = [this] { R1Click(); };
         return &c;
@@ -57,6 +57,7 @@ TForm4::TForm4(ui::App& app, Windows& windows) : ui::Form(app, "Form4", 328, 339
     Memo1->readOnly = true;
     Memo1->wordWrap = true;
     Memo1->color = ui::colors::white;
+    Memo1->scrollBar = true;
     Memo1->visible = false;
 
     Panel1 = &add("Panel1", Kind::Panel, 0, 298, 328, 41);
@@ -180,6 +181,7 @@ void TForm4::showPage() {
     if (!converted) app.fileError(kScratchName);
     const auto lines = pageLines(*converted, walkPageText);
     Memo1->lines.clear();
+    Memo1->scrollTop = 0;
     switch (walkPage) {
     case 1:
         Image1->show();

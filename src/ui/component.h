@@ -84,6 +84,8 @@ public:
     bool checked = false;       // radio buttons
     bool readOnly = false;      // memos
     bool alignRight = false;    // a memo aligned to the right-hand side of its window
+    bool scrollBar = false;     // a memo with a vertical scroll bar
+    int scrollTop = 0;          // how far (pixels) such a memo's text is scrolled up
     bool hourglass = false;     // shows the hourglass pointer on hover
 
     // Pictures. `picture` is the file last loaded, named as the game names it ("pict\ico7.ico"),

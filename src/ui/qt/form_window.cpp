@@ -8,6 +8,9 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QFontMetrics>
+#include <algorithm>
 
 #include "ui/app.h"
 #include "ui/component.h"
@@ -84,11 +87,37 @@ void FormWindow::paintEvent(QPaintEvent*) {
     backend_.painted(*this);
 }
 
+bool FormWindow::scrollMemo(Component* c, int by) {
+    if (!c || c->kind != Kind::Memo || !c->scrollBar) return false;
+    const int to = std::clamp(c->scrollTop + by, 0, memoScrollRange(*c));
+    if (to != c->scrollTop) {
+        c->scrollTop = to;
+        update();
+    }
+    return true;
+}
+
+void FormWindow::wheelEvent(QWheelEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    Component* target = takesInput() ? form_.hitTest(pos.x(), pos.y()) : nullptr;
+    if (!scrollMemo(target, -e->angleDelta().y() * 3 * QFontMetrics(font()).height() / 120)) e->ignore();
+}
+
 void FormWindow::mousePressEvent(QMouseEvent* e) {
     auto button = buttonOf(e->button());
     if (!button) return;
     const QPoint pos = e->position().toPoint();
     Component* target = form_.hitTest(pos.x(), pos.y());
+    // A press on a memo's scroll bar turns a page up or down, as on the desktop.
+    if (*button == MouseButton::Left && target && target->kind == Kind::Memo && target->scrollBar && takesInput() &&
+        pos.x() - target->absLeft() >= target->width - 2 - kMemoScrollBarWidth) {
+        const auto [thumbTop, thumbHeight] = memoScrollThumb(*target);
+        const int y = pos.y() - target->absTop();
+        const int page = target->height - 20;
+        if (y < thumbTop) scrollMemo(target, -page);
+        if (y >= thumbTop + thumbHeight) scrollMemo(target, page);
+        return;
+    }
     if (*button == MouseButton::Left && target && target->enabled && actsOnRelease(*target) && takesInput()) {
         held_ = target;
         state_.pressed = target;

@@ -27,6 +27,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
@@ -37,6 +38,8 @@ protected:
 private:
     bool takesInput() const;
     void pointerAt(const QPoint& pos);
+    // Scrolls a memo with a scroll bar by so many pixels; false for any other component.
+    bool scrollMemo(Component* c, int by);
 
     QtBackend& backend_;
     Form& form_;

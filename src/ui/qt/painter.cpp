@@ -223,11 +223,33 @@ void paintGroupBox(QPainter& p, const Component& c) {
     }
 }
 
+// The text area of a memo, inside its edge and left of its scroll bar.
+QRect memoInner(const Component& c) {
+    return QRect(0, 0, c.width, c.height).adjusted(4, 3, c.scrollBar ? -4 - kMemoScrollBarWidth : -4, -3);
+}
+
+int memoTextHeight(const Component& c) {
+    const QRect inner = memoInner(c);
+    const QFontMetrics fm(qfont(c.font));
+    return fm.boundingRect(QRect(0, 0, inner.width(), 1 << 20), Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs,
+                           qs(c.text()))
+        .height();
+}
+
+void paintScrollBar(QPainter& p, const Component& c) {
+    const QRect trough(c.width - 2 - kMemoScrollBarWidth, 2, kMemoScrollBarWidth, c.height - 4);
+    p.fillRect(trough, QColor(224, 224, 224));
+    const auto [top, height] = memoScrollThumb(c);
+    const QRect thumb(trough.left(), top, trough.width(), height);
+    p.fillRect(thumb, kFace);
+    edge3d(p, thumb, true);
+}
+
 void paintMemo(QPainter& p, const Component& c) {
     const QRect r(0, 0, c.width, c.height);
     p.fillRect(r, rgb(c.color));
     edge3d(p, r, false);
-    const QRect inner = r.adjusted(4, 3, -4, -3);
+    QRect inner = memoInner(c);
     if (c.wordWrap) {
         p.setFont(qfont(c.font));
     } else {
@@ -240,8 +262,13 @@ void paintMemo(QPainter& p, const Component& c) {
     int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
     if (c.wordWrap) flags |= Qt::TextWordWrap;
     p.setPen(rgb(c.font.color));
+    if (c.scrollBar) {
+        const int scrolled = std::clamp(c.scrollTop, 0, memoScrollRange(c));
+        inner = QRect(inner.left(), inner.top() - scrolled, inner.width(), std::max(inner.height(), memoTextHeight(c)));
+    }
     p.drawText(inner, flags, qs(c.text()));
     p.restore();
+    if (c.scrollBar) paintScrollBar(p, c);
 }
 
 void paintPanel(QPainter& p, const Component& c) {
@@ -416,6 +443,19 @@ QImage renderScreen(const App& app, const GameFiles& files) {
     }
     p.end();
     return screen;
+}
+
+int memoScrollRange(const Component& memo) {
+    return std::max(0, memoTextHeight(memo) - memoInner(memo).height());
+}
+
+std::pair<int, int> memoScrollThumb(const Component& memo) {
+    const int trough = memo.height - 4;
+    const int range = memoScrollRange(memo);
+    const int view = memoInner(memo).height();
+    const int height = range == 0 ? trough : std::max(12, trough * view / (view + range));
+    const int top = range == 0 ? 0 : (trough - height) * std::clamp(memo.scrollTop, 0, range) / range;
+    return {2 + top, height};
 }
 
 }  // namespace ui::qt

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,12 @@ void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const Pain
 
 // The size a label that sizes itself to its text takes.
 QSize labelTextSize(const Component& label);
+
+// A memo with a scroll bar: the bar's width, how far its text can be scrolled, and where the bar's
+// thumb lies (top and height within the memo).
+constexpr int kMemoScrollBarWidth = 16;
+int memoScrollRange(const Component& memo);
+std::pair<int, int> memoScrollThumb(const Component& memo);
 
 // The whole screen as the player sees it now: every shown window at its place, with its frame.
 QImage renderScreen(const App& app, const GameFiles& files);
