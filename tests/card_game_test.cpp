@@ -239,3 +239,17 @@ TEST(CardGame, ThreeThousandExactlyIsNotEnough) {
     EXPECT_TRUE(f.visible());
     EXPECT_EQ(g.state().cardTriesLeft, 2);
 }
+
+TEST(CardGame, MissingCardPicturesAreReportedAndTheGameGoesOn) {
+    GameRun g;
+    std::filesystem::remove_all(g.root / "cards");
+    startChallenge(g);
+    auto boxes = g.takeMessages();
+    ASSERT_EQ(boxes.size(), 9u);  // the rules, then one report for each card
+    EXPECT_EQ(boxes[1], ui::fileErrorText(TForm3::cardFile(g.f3().firstDeal[1])));
+    EXPECT_FALSE(g.f3().Image1->hasPicture());
+    firstTurn(g);
+    EXPECT_TRUE(g.f3().Timer2->enabled());
+    pick(g, g.f3().newCardPos);
+    EXPECT_EQ(g.f3().cardScore, 999);
+}

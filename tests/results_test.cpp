@@ -260,3 +260,18 @@ TEST(Results, TheStripEndingReturnsToTheGameWhileTheShowRunsUnseen) {
     EXPECT_EQ(g.takeMessages(), std::vector<std::string>{"That's All! Now try to win without cheating!"});
     EXPECT_TRUE(g.app().ended());
 }
+
+TEST(Results, AMarkPictureThatCannotBeReadIsReportedAndTheEpilogueStillComes) {
+    GameRun g;
+    std::filesystem::remove(g.root / "pict" / "pict13.jpg");
+    showEnding(g, [](core::GameState& s) {
+        s.testEnded = true;
+        s.testMark = 3;
+    });
+    EXPECT_EQ(g.takeMessages(), std::vector<std::string>{ui::fileErrorText("pict\\pict13.jpg")});
+    EXPECT_FALSE(g.f5().Image3->visible);
+    EXPECT_TRUE(g.f5().markPictureShown);
+    g.wait(5000);
+    EXPECT_FALSE(g.f5().visible());
+    EXPECT_TRUE(g.f1().visible());
+}

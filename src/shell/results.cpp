@@ -76,19 +76,28 @@ void TForm5::endingSteps() {
         Image3->show();
         Image3->bringToFront();
         Memo1->hide();
-        if (s.testMark <= 2)
-            Image3->loadPicture("pict\\pict12.jpg");
-        else if (s.testMark == 3)
-            Image3->loadPicture("pict\\pict13.jpg");
-        else if (s.testMark == 4)
-            Image3->loadPicture("pict\\pict14.jpg");
-        else
-            Image3->showDesignPicture();
+        // A picture that cannot be read is reported and left out; the window still hands the game
+        // over to the epilogue, which would otherwise never come.
+        try {
+            if (s.testMark <= 2)
+                Image3->loadPicture("pict\\pict12.jpg");
+            else if (s.testMark == 3)
+                Image3->loadPicture("pict\\pict13.jpg");
+            else if (s.testMark == 4)
+                Image3->loadPicture("pict\\pict14.jpg");
+            else
+                Image3->showDesignPicture();
+        } catch (const ui::FileError&) {
+            Image3->hide();
+        }
         markPictureShown = true;
         f1.setEnabled(true);
         f1.show();
         f1.restore();
-        f1.Image->loadPicture("pict\\pictc.jpg");
+        try {
+            f1.Image->loadPicture("pict\\pictc.jpg");
+        } catch (const ui::FileError&) {
+        }
         Timer1->start();
     }
     if (s.wentHome) {

@@ -7,7 +7,17 @@ using ui::Kind;
 
 namespace {
 const char* const kRules = "Правила игры: Из 8 начальных карт угадывать ту, которой не было";
+
+// A card picture that cannot be read is reported and its frame stays empty; the deal goes on, so
+// that the game never stops with the card window in front and nothing running.
+void loadCard(ui::Component& frame, const std::string& file) {
+    try {
+        frame.loadPicture(file);
+    } catch (const ui::FileError&) {
+        frame.picture.clear();
+    }
 }
+}  // namespace
 
 TForm3::TForm3(ui::App& app, Windows& windows) : ui::Form(app, "Form3", 297, 368), windows(windows) {
     borderless = true;
@@ -105,9 +115,7 @@ void TForm3::new1Click() {
         dealFiles[size_t(i)] = cardFile(firstDeal[size_t(i)]);
         shownCards[size_t(i)] = firstDeal[size_t(i)];
     }
-    // The five seconds start once the cards are in their frames; a picture that cannot be read
-    // ends the deal here.
-    for (int pos = 1; pos <= 8; ++pos) frame(pos)->loadPicture(dealFiles[size_t(pos)]);
+    for (int pos = 1; pos <= 8; ++pos) loadCard(*frame(pos), dealFiles[size_t(pos)]);
     Timer1->start();
 }
 
@@ -167,7 +175,7 @@ void TForm3::Action1Execute() {
     } while (dealt);
     shownCards[size_t(newCardPos)] = stranger;
 
-    for (int pos = 1; pos <= 8; ++pos) frame(pos)->loadPicture(cardFile(shownCards[size_t(pos)]));
+    for (int pos = 1; pos <= 8; ++pos) loadCard(*frame(pos), cardFile(shownCards[size_t(pos)]));
     Timer2->start();
 }
 
