@@ -60,7 +60,10 @@ void TForm1::Timer1Timer() {
         dvercor->loadPicture("pict\\pict8.jpg");
     }
 
-    if (s.testStage == stCorridor && !devka1->visible && !otlichnik->visible) Timer4->start();
+    // The door calls the player in once the girl and the top student have both gone in. Downstairs
+    // they are not in the picture yet, but they have not gone anywhere: the door waits until the
+    // player has come up.
+    if (s.testStage == stCorridor && !corr->visible && !devka1->visible && !otlichnik->visible) Timer4->start();
     s.timerTickSeen = true;
 
     if (s.girlEpilogueTalked && s.otlichnikEpilogueTalked && s.dvoechnikEpilogueTalked && !s.allEpilogueTalked) {
