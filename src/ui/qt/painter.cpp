@@ -141,7 +141,10 @@ void paintLabel(QPainter& p, const Component& c) {
         flags |= Qt::AlignLeft | Qt::AlignTop;
     } else {
         flags |= alignFlags(c.textAlign) | (c.alignBottom ? Qt::AlignBottom : Qt::AlignTop);
-        if (c.wordWrap) flags |= Qt::TextWordWrap;
+        if (c.wordWrap)
+            flags |= Qt::TextWordWrap;
+        else
+            p.setFont(fitted(qfont(c.font), s.split(QLatin1Char('\n')), r.width()));
     }
     text(p, r, flags, s, rgb(c.font.color), c.enabled);
 }
