@@ -134,6 +134,25 @@ TEST_F(QtGame, MousePressesReachTheGame) {
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(QtGame, WindowsRepaintWhenTheirModelChangesOnly) {
+    newGame();
+    TForm1& f1 = program.form1();
+    int paints = 0;
+    backend.onPainted = [&](const ui::Form& f) { paints += &f == &f1; };
+    QTest::mouseClick(&window(f1), Qt::LeftButton, {}, centre(*f1.lestn));
+    settle();
+    EXPECT_GE(paints, 1);
+    const int before = paints;
+    backend.refresh();
+    settle();
+    EXPECT_EQ(paints, before);
+    f1.say("Проверка");
+    backend.refresh();
+    settle();
+    EXPECT_GT(paints, before);
+    backend.onPainted = nullptr;
+}
+
 TEST_F(QtGame, EscAsksAndYesEndsTheGame) {
     newGame();
     QWidget& w = window(program.form1());

@@ -83,6 +83,7 @@ void FormWindow::paintEvent(QPaintEvent*) {
             return;
         }
         paintForm(p, form_, backend_.pictures(), state_);
+        painted_ = lookOf(form_);
     }
     backend_.painted(*this);
 }
@@ -165,6 +166,10 @@ void FormWindow::pointerAt(const QPoint& pos) {
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
+}
+
+void FormWindow::updateIfChanged() {
+    if (lookOf(form_) != painted_) update();
 }
 
 void FormWindow::updatePointer() {

@@ -21,6 +21,8 @@ public:
     Form& form() const { return form_; }
     // Shows the pointer that belongs under the mouse (hand, hourglass or the ordinary one).
     void updatePointer();
+    // Schedules a paint when the window's model has changed since it was last painted.
+    void updateIfChanged();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -45,7 +47,8 @@ private:
     Form& form_;
     PaintState state_;
     Component* held_ = nullptr;
-    bool minimizedPaint_ = false;  // the button held down, acting when let go over it
+    bool minimizedPaint_ = false;
+    std::size_t painted_ = 0;  // the look of the model last painted  // the button held down, acting when let go over it
 };
 
 }  // namespace ui::qt

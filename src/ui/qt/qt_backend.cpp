@@ -69,7 +69,9 @@ QWidget* QtBackend::widget(const Form& form) const {
 void QtBackend::refresh() {
     for (auto& [form, w] : windows_) {
         if (!w->isVisible()) continue;
-        w->update();
+        // Only a window whose picture has changed is drawn again (the card game ticks every few
+        // milliseconds, and most ticks change nothing on screen).
+        w->updateIfChanged();
         w->updatePointer();
     }
 }
