@@ -1,4 +1,4 @@
-// druven-review: the review sheets of the scenes. Each scene is put together as the game shows
+// druven-review: the review sheets of the scenes and of the main menu's pictures. Each scene is put together as the game shows
 // it: the main window is built on the headless backend, and the place and size of every picture
 // and hot area are read from its components. The rendered pictures are laid out on the scene
 // picture, and every hot area (dashed yellow) and placed picture (cyan) is outlined and named, so
@@ -33,8 +33,9 @@ struct Placed {
 
 struct Scene {
     std::string name;
-    std::string background;  // "design:corr" or a game file
+    std::string background;  // "design:corr", a game file, or empty for the window's own colour
     std::vector<Placed> parts;
+    bool menuWindow = false;  // a scene of the main menu window rather than of the main window
 };
 
 const std::vector<Scene>& scenes() {
@@ -74,6 +75,10 @@ const std::vector<Scene>& scenes() {
          {{"devka1", "design"}, {"breast", "design", -1, -1, true}, {"bottom", "design", -1, -1, true},
           {"bottom2", "design", -1, -1, true}, {"legleft", "design", -1, -1, true}, {"legright", "design", -1, -1, true}}},
         {"7b-strip-last-overlay", "pict\\pictc.jpg", {{"devka1", "design"}, {"devka3", "design", -1, -1, true}}},
+        {"8-menu-result-five", "", {{"Image2", "design"}, {"Image3", "design"}}, true},
+        {"8b-menu-result-three", "", {{"Image2", "design"}, {"Image3", "pict\\pict13.jpg"}}, true},
+        {"8c-menu-help-professor", "", {{"Image1", "pict\\pict4.jpg"}, {"Label1", "caption:ПРОФЕССОР"}, {"Memo2", ""}}, true},
+        {"8d-menu-title", "", {{"Image1", "design"}, {"Button1", ""}, {"Button2", ""}, {"Panel1", ""}}, true},
     };
     return list;
 }
@@ -108,22 +113,27 @@ int main(int argc, char** argv) {
     ui::HeadlessBackend backend(root, scratch);
     Program program(backend);
     backend.attach(program.app);
-    TForm1& form = program.form1();
     ui::GameFiles files(root, scratch);
 
     int faults = 0;
     for (const Scene& scene : scenes()) {
-        QImage sheet(640, 480, QImage::Format_RGB32);
-        sheet.fill(Qt::black);
+        const ui::Form& form = scene.menuWindow ? static_cast<const ui::Form&>(*program.windows.Form5)
+                                                : static_cast<const ui::Form&>(program.form1());
+        const int sheetHeight = scene.menuWindow ? form.clientHeight : 480;
+        QImage sheet(form.clientWidth, sheetHeight, QImage::Format_RGB32);
+        sheet.fill(QColor(0xd4, 0xd0, 0xc8));
         QPainter p(&sheet);
         auto fault = [&](const std::string& what) {
             std::fprintf(stderr, "%s: %s\n", scene.name.c_str(), what.c_str());
             ++faults;
         };
-        std::optional<QImage> bg = scene.background.rfind("design:", 0) == 0 ? designImage(scene.background.substr(7))
-                                                                              : fileImage(files, scene.background);
-        if (!bg) fault("no background " + scene.background);
-        else p.drawImage(0, 0, *bg);
+        if (!scene.background.empty()) {
+            std::optional<QImage> bg = scene.background.rfind("design:", 0) == 0
+                                           ? designImage(scene.background.substr(7))
+                                           : fileImage(files, scene.background);
+            if (!bg) fault("no background " + scene.background);
+            else p.drawImage(0, 0, *bg);
+        }
         struct Box {
             QRect rect;
             std::string label;
@@ -147,6 +157,20 @@ int main(int argc, char** argv) {
                 continue;
             }
             QRect r(part.left >= 0 ? part.left : c->absLeft(), part.top >= 0 ? part.top : c->absTop(), c->width, c->height);
+            if (part.picture.rfind("caption:", 0) == 0) {
+                // A label as the window shows it: its text in its font and colour.
+                QFont f(QString::fromStdString(c->font.family));
+                f.setPixelSize(c->font.pixelSize);
+                f.setBold(c->font.bold);
+                f.setItalic(c->font.italic);
+                p.setFont(f);
+                p.setPen(QColor::fromRgb(c->font.color));
+                const QString text = QString::fromStdString(part.picture.substr(8));
+                r.setSize(p.fontMetrics().size(0, text));
+                p.drawText(r, Qt::AlignLeft | Qt::AlignTop, text);
+                boxes.push_back({r, part.component, false});
+                continue;
+            }
             if (!part.picture.empty()) {
                 auto img = part.picture == "design" ? designImage(c->designPicture) : fileImage(files, part.picture);
                 if (!img) {
@@ -180,7 +204,7 @@ int main(int argc, char** argv) {
             p.drawText(at, label);
         }
         p.setPen(Qt::white);
-        p.drawText(QPoint(6, 474), QString::fromStdString(scene.name));
+        p.drawText(QPoint(6, sheetHeight - 6), QString::fromStdString(scene.name));
         p.end();
         const QString file = out + "/" + QString::fromStdString(scene.name) + ".png";
         if (!sheet.save(file)) fault("cannot write " + file.toStdString());
