@@ -62,12 +62,13 @@ TEST(AssetCompiler, AnIconIsNoPointer) {
 
 TEST(AssetCompiler, ManifestEntriesAndTheirLayers) {
     QTemporaryDir dir;
-    const QString path = writeTemp(dir, "m.txt",
-                                   "# a comment\n"
-                                   "cur pict/1.cur 32x32 hot=16,3 items/a.svg   # trailing note\n"
-                                   "jpg pict/p.jpg 200x434 fill:#d8c7a0 scenes/s.svg@-184,-47,640,480 b.svg#head@1,2,30,0!flip\n"
-                                   "jpg cards/7.jpg 90x113 deck:7\n"
-                                   "design Form4.Image1 100x75\n");
+    const QString path =
+        writeTemp(dir, "m.txt",
+                  "# a comment\n"
+                  "cur pict/1.cur 32x32 hot=16,3 items/a.svg   # trailing note\n"
+                  "jpg pict/p.jpg 200x434 fill:#d8c7a0 scenes/s.svg@-184,-47,640,480 b.svg#head@1,2,30,0!flip\n"
+                  "jpg cards/7.jpg 90x113 deck:7\n"
+                  "design Form4.Image1 100x75\n");
     QString error;
     const auto entries = assetc::readManifest(path, error);
     ASSERT_TRUE(entries.has_value()) << error.toStdString();

@@ -66,18 +66,18 @@ std::vector<std::string> pointers() {
 
 std::vector<Expected> designPictures() {
     std::vector<Expected> v = {
-        {"corr", 640, 481},       {"devka1", 160, 395},     {"otlichnik", 96, 332},   {"otlichnik2", 65, 105},
-        {"dvoechnik2", 180, 425}, {"devka3", 160, 395},     {"breast", 142, 87},      {"bottom", 144, 94},
-        {"bottom2", 111, 83},     {"legleft", 59, 113},     {"legright", 69, 106},    {"doorc", 60, 244},
-        {"bil1", 17, 32},         {"bil2", 55, 36},         {"bil3", 46, 31},         {"melondoska", 17, 13},
-        {"triapkafront", 65, 28}, {"zachetkamy", 36, 30},   {"melfront", 17, 13},     {"triapkaondoska", 32, 56},
-        {"poster", 81, 121},      {"fuckoff", 85, 84},      {"dzyn", 165, 188},       {"Form1", 32, 32},
-        {"Image0", 353, 312},     {"Image1", 353, 312},     {"Image2", 353, 312},     {"Image3", 77, 66},
+        {"corr", 640, 481},        {"devka1", 160, 395},      {"otlichnik", 96, 332},    {"otlichnik2", 65, 105},
+        {"dvoechnik2", 180, 425},  {"devka3", 160, 395},      {"breast", 142, 87},       {"bottom", 144, 94},
+        {"bottom2", 111, 83},      {"legleft", 59, 113},      {"legright", 69, 106},     {"doorc", 60, 244},
+        {"bil1", 17, 32},          {"bil2", 55, 36},          {"bil3", 46, 31},          {"melondoska", 17, 13},
+        {"triapkafront", 65, 28},  {"zachetkamy", 36, 30},    {"melfront", 17, 13},      {"triapkaondoska", 32, 56},
+        {"poster", 81, 121},       {"fuckoff", 85, 84},       {"dzyn", 165, 188},        {"Form1", 32, 32},
+        {"Image0", 353, 312},      {"Image1", 353, 312},      {"Image2", 353, 312},      {"Image3", 77, 66},
         {"Form4.Image1", 100, 75}, {"Form4.Image2", 100, 75}, {"Form4.Image3", 100, 75}, {"Form4.Image4", 28, 66},
         {"Form4.Image5", 13, 18},
     };
-    for (const char* item : {"shoko", "triapka", "mel", "zachetka", "dengi", "bilet", "list", "ruchka", "shpora",
-                             "bottle", "portf"})
+    for (const char* item :
+         {"shoko", "triapka", "mel", "zachetka", "dengi", "bilet", "list", "ruchka", "shpora", "bottle", "portf"})
         v.push_back({item, 32, 32});
     for (int i = 1; i <= 4; ++i) v.push_back({"SpeedButton" + std::to_string(i), 35, 35});
     for (int i = 4; i <= 13; ++i) v.push_back({"Image" + std::to_string(i), 353, 312});
@@ -148,7 +148,8 @@ TEST(Assets, TheFiftyThreeCardsAreDistinct) {
             for (int y = 0; y < cards[a].height(); ++y)
                 for (int x = 0; x < cards[a].width(); ++x) {
                     const QRgb p = cards[a].pixel(x, y), q = cards[b].pixel(x, y);
-                    if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 120)
+                    if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) >
+                        120)
                         ++differing;
                 }
             EXPECT_GT(differing, 60) << "cards " << a << " and " << b << " look alike";

@@ -42,12 +42,24 @@ void pips(QPainter& p, int count, const QString& suit, const QColor& color, cons
     std::vector<QPointF> at;
     auto add = [&](double x, double f) { at.emplace_back(x, y(f)); };
     switch (count) {
-    case 2: add(C, 0), add(C, 1); break;
-    case 3: add(C, 0), add(C, 0.5), add(C, 1); break;
-    case 4: add(L, 0), add(R, 0), add(L, 1), add(R, 1); break;
-    case 5: add(L, 0), add(R, 0), add(C, 0.5), add(L, 1), add(R, 1); break;
-    case 6: add(L, 0), add(R, 0), add(L, 0.5), add(R, 0.5), add(L, 1), add(R, 1); break;
-    case 7: add(L, 0), add(R, 0), add(C, 0.25), add(L, 0.5), add(R, 0.5), add(L, 1), add(R, 1); break;
+    case 2:
+        add(C, 0), add(C, 1);
+        break;
+    case 3:
+        add(C, 0), add(C, 0.5), add(C, 1);
+        break;
+    case 4:
+        add(L, 0), add(R, 0), add(L, 1), add(R, 1);
+        break;
+    case 5:
+        add(L, 0), add(R, 0), add(C, 0.5), add(L, 1), add(R, 1);
+        break;
+    case 6:
+        add(L, 0), add(R, 0), add(L, 0.5), add(R, 0.5), add(L, 1), add(R, 1);
+        break;
+    case 7:
+        add(L, 0), add(R, 0), add(C, 0.25), add(L, 0.5), add(R, 0.5), add(L, 1), add(R, 1);
+        break;
     case 8:
         add(L, 0), add(R, 0), add(C, 0.25), add(L, 0.5), add(R, 0.5), add(C, 0.75), add(L, 1), add(R, 1);
         break;

@@ -4,9 +4,9 @@
 //   druven-assetc render <manifest> <assets-dir> <runtime-dir> <design.cpp>
 //   druven-assetc placeholders <manifest>        lists the entries not drawn yet
 //   druven-assetc sheet <out.png> <columns> <file>...   a contact sheet of rendered files
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTextStream>
 #include <atomic>
@@ -59,11 +59,12 @@ QByteArray designSource(const std::vector<const Entry*>& entries, const std::vec
                    .toUtf8();
     }
     out += "};\n\n}  // namespace\n\n";
-    out += "const ui::DesignPicture* ui::findDesignPicture(const std::string& name) {\n"
-           "    for (const DesignPicture& p : kPictures)\n"
-           "        if (name == p.name) return &p;\n"
-           "    return nullptr;\n"
-           "}\n";
+    out +=
+        "const ui::DesignPicture* ui::findDesignPicture(const std::string& name) {\n"
+        "    for (const DesignPicture& p : kPictures)\n"
+        "        if (name == p.name) return &p;\n"
+        "    return nullptr;\n"
+        "}\n";
     return out;
 }
 
@@ -92,11 +93,21 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
             QByteArray bytes;
             if (!image.isNull()) {
                 switch (e.format) {
-                case Format::Jpeg: bytes = jpegBytes(image, e.placeholder()); break;
-                case Format::Bitmap: bytes = bitmapBytes(image); break;
-                case Format::Icon: bytes = iconBytes(image); break;
-                case Format::Cursor: bytes = cursorBytes(image, *e.hotSpot); break;
-                case Format::Design: bytes = pngBytes(image); break;
+                case Format::Jpeg:
+                    bytes = jpegBytes(image, e.placeholder());
+                    break;
+                case Format::Bitmap:
+                    bytes = bitmapBytes(image);
+                    break;
+                case Format::Icon:
+                    bytes = iconBytes(image);
+                    break;
+                case Format::Cursor:
+                    bytes = cursorBytes(image, *e.hotSpot);
+                    break;
+                case Format::Design:
+                    bytes = pngBytes(image);
+                    break;
                 }
                 if (bytes.isEmpty()) why = QString("line %1: %2 does not encode").arg(e.line).arg(e.name);
             }

@@ -98,8 +98,7 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
         if (!sm.hasMatch()) return fail("bad size '" + words[2] + "'");
         e.size = QSize(sm.captured(1).toInt(), sm.captured(2).toInt());
         if (e.size.isEmpty() || e.size.width() > 4096 || e.size.height() > 4096) return fail("bad size");
-        if ((e.format == Format::Icon || e.format == Format::Cursor) &&
-            (e.size.width() > 256 || e.size.height() > 256))
+        if ((e.format == Format::Icon || e.format == Format::Cursor) && (e.size.width() > 256 || e.size.height() > 256))
             return fail("icons and pointers are at most 256 x 256");
         int i = 3;
         if (i < words.size()) {
@@ -125,7 +124,8 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
             e.layers.push_back(*layer);
         }
         for (const Entry& other : entries)
-            if (other.name.compare(e.name, Qt::CaseInsensitive) == 0 && (other.format == Format::Design) == (e.format == Format::Design))
+            if (other.name.compare(e.name, Qt::CaseInsensitive) == 0 &&
+                (other.format == Format::Design) == (e.format == Format::Design))
                 return fail("'" + e.name + "' is already made on line " + QString::number(other.line));
         entries.push_back(std::move(e));
     }

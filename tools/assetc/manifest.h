@@ -28,13 +28,13 @@ enum class Format { Jpeg, Icon, Cursor, Bitmap, Design };
 
 struct Layer {
     enum class Kind { Svg, Deck, Fill } kind = Kind::Svg;
-    QString file;                    // Svg: path relative to the assets folder
-    QString element;                 // Svg: the id of the one element drawn, or empty
-    std::optional<QPointF> at;       // Svg: top-left corner; default 0,0
-    std::optional<QSizeF> size;      // Svg: size; default the drawing's own
-    bool flip = false;               // Svg: mirrored left to right
-    int card = 0;                    // Deck
-    QColor color;                    // Fill
+    QString file;                // Svg: path relative to the assets folder
+    QString element;             // Svg: the id of the one element drawn, or empty
+    std::optional<QPointF> at;   // Svg: top-left corner; default 0,0
+    std::optional<QSizeF> size;  // Svg: size; default the drawing's own
+    bool flip = false;           // Svg: mirrored left to right
+    int card = 0;                // Deck
+    QColor color;                // Fill
 };
 
 struct Entry {

@@ -32,8 +32,8 @@ void drawPlaceholder(QImage& image, const QString& name) {
 }
 
 QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error) {
-    const bool transparent = entry.format == Format::Icon || entry.format == Format::Cursor ||
-                             entry.format == Format::Design;
+    const bool transparent =
+        entry.format == Format::Icon || entry.format == Format::Cursor || entry.format == Format::Design;
     QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(transparent ? Qt::transparent : Qt::white);
     if (entry.placeholder()) {
@@ -73,8 +73,10 @@ QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error)
                 if (size.height() <= 0 && b.width() > 0) size.setHeight(size.width() * b.height() / b.width());
             }
             auto draw = [&](QPainter& p, const QRectF& bounds) {
-                if (layer.element.isEmpty()) svg.render(&p, bounds);
-                else svg.render(&p, layer.element, bounds);
+                if (layer.element.isEmpty())
+                    svg.render(&p, bounds);
+                else
+                    svg.render(&p, layer.element, bounds);
             };
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);

@@ -1,8 +1,8 @@
-// druven-review: the review sheets of the scenes and of the main menu's pictures. Each scene is put together as the game shows
-// it: the main window is built on the headless backend, and the place and size of every picture
-// and hot area are read from its components. The rendered pictures are laid out on the scene
-// picture, and every hot area (dashed yellow) and placed picture (cyan) is outlined and named, so
-// that one look tells whether the drawing and the areas agree.
+// druven-review: the review sheets of the scenes and of the main menu's pictures. Each scene is
+// put together as the game shows it: the windows are built on the headless backend, and the place
+// and size of every picture and hot area are read from their components. The rendered pictures
+// are laid out on the scene picture, and every hot area (dashed yellow) and placed picture (cyan)
+// is outlined and named, so that one look tells whether the drawing and the areas agree.
 //
 //   druven-review <runtime-dir> <out-dir>
 #include <QDir>
@@ -26,7 +26,7 @@ namespace {
 
 struct Placed {
     std::string component;
-    std::string picture;  // "" hot area, "design", or a game file ("pict\pict7.jpg")
+    std::string picture;      // "" hot area, "design", or a game file ("pict\pict7.jpg")
     int left = -1, top = -1;  // a place of its own in this scene, or -1 for the component's
     bool front = false;       // brought to the front, in the order listed (the strip reveals)
 };
@@ -47,37 +47,69 @@ const std::vector<Scene>& scenes() {
         {"2b-upper-corridor-door-open",
          "pict\\pictc.jpg",
          {{"dvercor", "pict\\pict7.jpg"}, {"pk", ""}, {"poster", "design"}, {"otlichnik", "design"}}},
-        {"2c-upper-corridor-door-closed-again", "pict\\pictc.jpg", {{"dvercor", "pict\\pict8.jpg"}, {"pk", ""}, {"poster", "design"}}},
+        {"2c-upper-corridor-door-closed-again",
+         "pict\\pictc.jpg",
+         {{"dvercor", "pict\\pict8.jpg"}, {"pk", ""}, {"poster", "design"}}},
         {"3-classroom-at-the-table",
          "pict\\picta.jpg",
-         {{"prepod", ""}, {"doska", ""}, {"dosugol", ""}, {"melondoska", "design"}, {"triapkaondoska", "design"},
-          {"bil1", "design"}, {"bil2", "design"}, {"bil3", "design"}, {"windos", ""}, {"zachetkamy", "design"}}},
+         {{"prepod", ""},
+          {"doska", ""},
+          {"dosugol", ""},
+          {"melondoska", "design"},
+          {"triapkaondoska", "design"},
+          {"bil1", "design"},
+          {"bil2", "design"},
+          {"bil3", "design"},
+          {"windos", ""},
+          {"zachetkamy", "design"}}},
         {"3b-classroom-corner-written-window-broken",
          "pict\\picta.jpg",
          {{"prepod2", ""}, {"doska", ""}, {"dosugol", "pict\\pict11.jpg"}, {"windos", ""}, {"dzyn", "design"}}},
-        {"3c-classroom-corner-wiped", "pict\\picta.jpg", {{"prepod2", ""}, {"doska", ""}, {"dosugol", "pict\\pict9.jpg"}, {"windos", ""}}},
+        {"3c-classroom-corner-wiped",
+         "pict\\picta.jpg",
+         {{"prepod2", ""}, {"doska", ""}, {"dosugol", "pict\\pict9.jpg"}, {"windos", ""}}},
         {"4-at-the-desk",
          "pict\\pictb.jpg",
-         {{"door", ""}, {"prepod", "pict\\pict5.jpg", 100, 150}, {"otlichnik2", "design"}, {"devka2", ""},
-          {"dvoechnik", ""}, {"windos", ""}, {"zachetkamy", "pict\\ico10.ico"}, {"melfront", "design"},
+         {{"door", ""},
+          {"prepod", "pict\\pict5.jpg", 100, 150},
+          {"otlichnik2", "design"},
+          {"devka2", ""},
+          {"dvoechnik", ""},
+          {"windos", ""},
+          {"zachetkamy", "pict\\ico10.ico"},
+          {"melfront", "design"},
           {"triapkafront", "design"}}},
         {"4b-at-the-desk-professor-looks-up-board-written-door-shut",
          "pict\\pictb.jpg",
-         {{"prepod", "pict\\pict6.jpg", 100, 150}, {"otlichnik2", "design"}, {"devka2", ""}, {"dvoechnik", ""},
-          {"windos", ""}, {"fuckoff", "design"}, {"doorc", "design"}}},
-        {"4c-at-the-desk-board-wiped", "pict\\pictb.jpg", {{"prepod", "pict\\pict5.jpg", 100, 150}, {"fuckoff", "pict\\pict10.jpg"}, {"door", ""}}},
+         {{"prepod", "pict\\pict6.jpg", 100, 150},
+          {"otlichnik2", "design"},
+          {"devka2", ""},
+          {"dvoechnik", ""},
+          {"windos", ""},
+          {"fuckoff", "design"},
+          {"doorc", "design"}}},
+        {"4c-at-the-desk-board-wiped",
+         "pict\\pictb.jpg",
+         {{"prepod", "pict\\pict5.jpg", 100, 150}, {"fuckoff", "pict\\pict10.jpg"}, {"door", ""}}},
         {"5-corridor-during-the-test", "pict\\pictc.jpg", {{"dvercor2", ""}, {"pk", ""}, {"poster", "design"}}},
         {"6-epilogue",
          "pict\\pictc.jpg",
          {{"devka1", "design"}, {"otlichnik", "design"}, {"dvoechnik2", "design"}, {"posterd", ""}}},
         {"7-strip-overlays",
          "pict\\pictc.jpg",
-         {{"devka1", "design"}, {"breast", "design", -1, -1, true}, {"bottom", "design", -1, -1, true},
-          {"bottom2", "design", -1, -1, true}, {"legleft", "design", -1, -1, true}, {"legright", "design", -1, -1, true}}},
+         {{"devka1", "design"},
+          {"breast", "design", -1, -1, true},
+          {"bottom", "design", -1, -1, true},
+          {"bottom2", "design", -1, -1, true},
+          {"legleft", "design", -1, -1, true},
+          {"legright", "design", -1, -1, true}}},
         {"7b-strip-last-overlay", "pict\\pictc.jpg", {{"devka1", "design"}, {"devka3", "design", -1, -1, true}}},
         {"8-menu-result-five", "", {{"Image2", "design"}, {"Image3", "design"}}, true},
         {"8b-menu-result-three", "", {{"Image2", "design"}, {"Image3", "pict\\pict13.jpg"}}, true},
-        {"8c-menu-help-professor", "", {{"Image1", "pict\\pict4.jpg"}, {"Label1", "caption:ПРОФЕССОР"}, {"Memo2", ""}}, true},
+        {"8c-menu-help-professor",
+         "",
+         {{"Image1", "pict\\pict4.jpg"}, {"Label1", "caption:ПРОФЕССОР"}, {"Memo2", ""}},
+         true},
         {"8d-menu-title", "", {{"Image1", "design"}, {"Button1", ""}, {"Button2", ""}, {"Panel1", ""}}, true},
     };
     return list;
@@ -131,8 +163,10 @@ int main(int argc, char** argv) {
             std::optional<QImage> bg = scene.background.rfind("design:", 0) == 0
                                            ? designImage(scene.background.substr(7))
                                            : fileImage(files, scene.background);
-            if (!bg) fault("no background " + scene.background);
-            else p.drawImage(0, 0, *bg);
+            if (!bg)
+                fault("no background " + scene.background);
+            else
+                p.drawImage(0, 0, *bg);
         }
         struct Box {
             QRect rect;
@@ -149,14 +183,16 @@ int main(int argc, char** argv) {
                 if (form.stack[i] == c) return int(i);
             return -1;
         };
-        std::stable_sort(parts.begin(), parts.end(), [&](const Placed& a, const Placed& b) { return depth(a) < depth(b); });
+        std::stable_sort(parts.begin(), parts.end(),
+                         [&](const Placed& a, const Placed& b) { return depth(a) < depth(b); });
         for (const Placed& part : parts) {
             const ui::Component* c = form.find(part.component);
             if (!c) {
                 fault("no component " + part.component);
                 continue;
             }
-            QRect r(part.left >= 0 ? part.left : c->absLeft(), part.top >= 0 ? part.top : c->absTop(), c->width, c->height);
+            QRect r(part.left >= 0 ? part.left : c->absLeft(), part.top >= 0 ? part.top : c->absTop(), c->width,
+                    c->height);
             if (part.picture.rfind("caption:", 0) == 0) {
                 // A label as the window shows it: its text in its font and colour.
                 QFont f(QString::fromStdString(c->font.family));
@@ -183,8 +219,9 @@ int main(int argc, char** argv) {
                     p.restore();
                 }
             }
-            boxes.push_back({r, part.component + (part.picture.empty() || part.picture == "design" ? "" : " " + part.picture),
-                             part.picture.empty()});
+            boxes.push_back(
+                {r, part.component + (part.picture.empty() || part.picture == "design" ? "" : " " + part.picture),
+                 part.picture.empty()});
         }
         QFont font("DejaVu Sans");
         font.setPixelSize(10);
