@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libfluidsynth-dev
   timgm6mb-soundfont
   libgtest-dev
+  clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev
 )
 missing=()

@@ -1,6 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and runs every test.
+# Installs what is missing, builds the game and runs every test: the ordinary build, the same suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a short while.
+# Usage: scripts/test.sh [--no-sanitize] [--no-fuzz]
+#   FUZZ_SECONDS (default 25) is how long each fuzz target runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+sanitize=1
+fuzz=1
+for a in "$@"; do
+  case "$a" in
+    --no-sanitize) sanitize=0 ;;
+    --no-fuzz) fuzz=0 ;;
+    *) echo "usage: scripts/test.sh [--no-sanitize] [--no-fuzz]" >&2; exit 2 ;;
+  esac
+done
+
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+
 scripts/setup.sh default
-ctest --preset default
+ctest --preset default -j "$jobs"
+
+if [ "$sanitize" = 1 ]; then
+  # Any finding of the sanitizers ends the program that made it, so the test fails.
+  export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  cmake --preset sanitize
+  cmake --build --preset sanitize
+  ctest --preset sanitize -j "$jobs"
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+fi
+
+if [ "$fuzz" = 1 ]; then
+  scripts/fuzz.sh "${FUZZ_SECONDS:-25}"
+fi
