@@ -404,6 +404,7 @@ void lookOf(const Component& c, std::size_t& h) {
     mix(h, std::size_t(c.left) << 32 ^ std::size_t(c.top));
     mix(h, std::size_t(c.width) << 32 ^ std::size_t(c.height));
     mix(h, c.color);
+    mix(h, std::size_t(c.scrollTop) << 1 ^ std::size_t(c.scrollBar));
     mix(h, text(c.picture));
     mix(h, text(c.designPicture));
     mix(h, text(c.caption()));
