@@ -54,7 +54,13 @@ void TForm1::chooseVerb(int mode) {
     state.cursorMode = mode;
     switch (mode) {
     case cmLook:
-        setPointer(state.stripMode ? "Pict\\eye.cur" : "Pict\\CR_VIEW.cur");
+        // In strip mode the eye is loaded over the ordinary look pointer.
+        if (state.stripMode) {
+            loadPointerFile("Pict\\CR_VIEW.cur");
+            setPointer("Pict\\eye.cur");
+        } else {
+            setPointer("Pict\\CR_VIEW.cur");
+        }
         break;
     case cmUse:
         setPointer("Pict\\CR_USE.cur");
