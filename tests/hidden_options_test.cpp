@@ -221,3 +221,24 @@ TEST(HiddenOptions, TheWalkthroughQuotesTheRepliesItsScenarioPlays) {
     }
     EXPECT_GT(count, 40u);
 }
+
+TEST(HiddenOptions, AShortWalkthroughShowsItsMissingPagesEmptyAndStillEnds) {
+    GameRun g;
+    sidetest::writeBytes(g.root / "data" / "datas.dat",
+                         scrambledWalk({"~", "Первая и единственная.", "~", "Вторая."}));
+    openOptions(g);
+    TForm4& f = g.f4();
+    g.press(*f.r3);
+    g.press(*f.BitBtn1);
+    EXPECT_EQ(f.Memo1->text(), "Первая и единственная.");
+    g.press(*f.BitBtn1);
+    EXPECT_EQ(f.Memo1->text(), "Вторая.");
+    for (int page = 3; page <= 5; ++page) {
+        g.press(*f.BitBtn1);
+        EXPECT_EQ(f.Memo1->text(), "") << page;
+    }
+    EXPECT_EQ(f.BitBtn1->caption(), "EXIT");
+    EXPECT_TRUE(g.takeMessages().empty());
+    g.press(*f.BitBtn1);
+    EXPECT_TRUE(g.app().ended());
+}
