@@ -20,6 +20,7 @@ cmake --build --preset fuzz
 build=build-fuzz
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="use_tls=0:suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
 # The conversation target takes four bytes before the script: the conversation, the portrait, the
