@@ -183,6 +183,8 @@ void TForm5::Button2Click() {
             Label1->setCaption(p.title);
             Image1->loadPicture(p.portrait);
             Image1->bringToFront();
+            // The title is written over the portrait, not hidden under it.
+            Label1->bringToFront();
             Image0->hide();
             Memo2->show();
             Memo2->bringToFront();
