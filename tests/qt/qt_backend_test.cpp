@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -164,7 +166,7 @@ TEST_F(QtGame, EscAsksAndYesEndsTheGame) {
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(QtGame, HandPointerGivesWayToTheProgramPointer) {
+TEST_F(QtGame, HintAndHandPointerGiveWayToTheProgramPointer) {
     newGame();
     TForm1& f1 = program.form1();
     QWidget& w = window(f1);
@@ -173,6 +175,9 @@ TEST_F(QtGame, HandPointerGivesWayToTheProgramPointer) {
                      Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(&w, &move);
     EXPECT_EQ(w.cursor().shape(), Qt::PointingHandCursor);
+    QHelpEvent hover(QEvent::ToolTip, centre(*f1.lestn), w.mapToGlobal(centre(*f1.lestn)));
+    QApplication::sendEvent(&w, &hover);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Лестница"));
 
     backend.setProgramPointer(true);
     QApplication::sendEvent(&w, &move);

@@ -307,6 +307,8 @@ void paintShape(QPainter& p, const Component& c) {
     p.restore();
 }
 
+void paintSiblings(QPainter& p, const std::vector<Component*>& siblings, PictureCache& pics, const PaintState& st);
+
 void paintComponent(QPainter& p, const Component& c, PictureCache& pics, const PaintState& st) {
     if (!c.visible) return;
     p.save();
@@ -326,8 +328,47 @@ void paintComponent(QPainter& p, const Component& c, PictureCache& pics, const P
     case Kind::Bevel: paintBevel(p, c); break;
     case Kind::GroupBox: paintGroupBox(p, c); break;
     }
-    for (const Component* child : Form::paintOrder(c.children)) paintComponent(p, *child, pics, st);
+    paintSiblings(p, c.children, pics, st);
     p.restore();
+}
+
+// True when a picture higher in the stack hides the whole of what order[i] would draw: a picture
+// without transparency over its box.
+bool hiddenAbove(const std::vector<Component*>& order, size_t i, PictureCache& pics) {
+    const Component& c = *order[i];
+    if (c.kind == Kind::Label && c.autoSizeText) return false;
+    const QRect box(c.left, c.top, c.width, c.height);
+    if (box.isEmpty()) return false;
+    for (size_t j = i + 1; j < order.size(); ++j) {
+        const Component& s = *order[j];
+        if (!s.visible || s.kind != Kind::Image || !s.hasPicture()) continue;
+        const QImage* img = pics.of(s);
+        if (!img || img->hasAlphaChannel()) continue;
+        QPoint at(s.left, s.top);
+        if (s.center) at += QPoint((s.width - img->width()) / 2, (s.height - img->height()) / 2);
+        const QRect drawn = QRect(at, img->size()) & QRect(s.left, s.top, s.width, s.height);
+        if (drawn.contains(box)) return true;
+    }
+    return false;
+}
+
+void paintSiblings(QPainter& p, const std::vector<Component*>& siblings, PictureCache& pics, const PaintState& st) {
+    const std::vector<Component*> order = Form::paintOrder(siblings);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i]->visible && !hiddenAbove(order, i, pics)) paintComponent(p, *order[i], pics, st);
+}
+
+// A decoded picture that is opaque throughout is kept without its alpha channel: it draws faster,
+// and what lies wholly beneath it need not be drawn at all.
+std::optional<QImage> withoutNeedlessAlpha(std::optional<QImage> img) {
+    if (!img || !img->hasAlphaChannel()) return img;
+    const QImage argb = img->convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255) return img;
+    }
+    return argb.convertToFormat(QImage::Format_RGB32);
 }
 
 long long mtimeOf(const fs::path& path, std::error_code& ec) {
@@ -349,7 +390,7 @@ const QImage* PictureCache::file(const std::string& gameFile) {
     const std::string key = path->string();
     auto it = files_decoded_.find(key);
     if (it == files_decoded_.end() || it->second.size != size || it->second.mtime != mtime)
-        it = files_decoded_.insert_or_assign(key, Entry{size, mtime, decodePicture(*path)}).first;
+        it = files_decoded_.insert_or_assign(key, Entry{size, mtime, withoutNeedlessAlpha(decodePicture(*path))}).first;
     return it->second.image ? &*it->second.image : nullptr;
 }
 
@@ -359,7 +400,7 @@ const QImage* PictureCache::design(const std::string& name) {
         std::optional<QImage> img;
         if (const DesignPicture* d = findDesignPicture(name)) {
             QImage decoded = QImage::fromData(d->data, int(d->size), "PNG");
-            if (!decoded.isNull()) img = decoded;
+            if (!decoded.isNull()) img = withoutNeedlessAlpha(decoded);
         }
         it = design_.emplace(name, std::move(img)).first;
     }
@@ -386,7 +427,7 @@ void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const Pain
     p.save();
     p.setClipRect(QRect(0, 0, form.clientWidth, form.clientHeight), Qt::IntersectClip);
     p.fillRect(QRect(0, 0, form.clientWidth, form.clientHeight), rgb(form.color));
-    for (const Component* c : Form::paintOrder(form.stack)) paintComponent(p, *c, pictures, state);
+    paintSiblings(p, form.stack, pictures, state);
     p.restore();
 }
 
