@@ -41,12 +41,14 @@ void writeFile(const fs::path& p, const std::string& bytes) {
 // Answers every box that opens (Yes, or OK) and keeps its text.
 struct BoxAnswerer {
     std::vector<QString> texts;
+    std::vector<QMessageBox::Icon> icons;
     QTimer timer;
     BoxAnswerer() {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 texts.push_back(box->text());
+                icons.push_back(box->icon());
                 QAbstractButton* yes = box->button(QMessageBox::Yes);
                 (yes ? yes : box->button(QMessageBox::Ok))->click();
             }
@@ -164,6 +166,10 @@ TEST_F(QtGame, EscAsksAndYesEndsTheGame) {
     EXPECT_EQ(boxes.texts[0], QString::fromUtf8("Выйти из игры?"));
     EXPECT_TRUE(program.app.ended());
     EXPECT_FALSE(w.isVisible());
+    // The end of the game ends every event loop of the process, boxes included; the tests run on,
+    // so one main loop is run to its end, which clears that for the tests that follow.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(QtGame, HintAndHandPointerGiveWayToTheProgramPointer) {
@@ -277,6 +283,18 @@ TEST_F(QtFolder, PopupMenuChoiceReachesTheGameAfterItsHandler) {
     popup->actions()[1]->trigger();
     EXPECT_EQ(ran, (std::vector<std::string>{"handler", "N6"}));
     popup->close();
+}
+
+TEST_F(QtFolder, BoxesAskAndReport) {
+    ui::qt::QtBackend backend(root, saveDir, {});
+    BoxAnswerer boxes;
+    backend.errorReport("pict\\pict9.jpg");
+    EXPECT_TRUE(backend.confirm("Выйти из игры?"));
+    backend.message("Хватит");
+    ASSERT_EQ(boxes.texts.size(), 3u);
+    EXPECT_EQ(boxes.texts[0].toStdString(), ui::fileErrorText("pict\\pict9.jpg"));
+    EXPECT_EQ(boxes.icons[0], QMessageBox::Warning);
+    EXPECT_EQ(boxes.texts[2], QString::fromUtf8("Хватит"));
 }
 
 TEST_F(QtFolder, WithoutSoundTheMusicIsSilentAndSaysSoOnce) {
