@@ -148,6 +148,9 @@ void TForm5::Button1Click() {
     Image1->hide();
     Label1->hide();
     Memo2->hide();
+    // The rules text goes too: lying above every picture, it would cover the ending pictures this
+    // window shows later.
+    Memo1->hide();
     f1.restore();
     hide();
     Button3->hide();
