@@ -205,6 +205,13 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
     if (size() != own) QMetaObject::invokeMethod(this, [this, own] { resize(own); }, Qt::QueuedConnection);
 }
 
+// A window the game hides while a button is held lets the button go without a click.
+void FormWindow::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    held_ = nullptr;
+    state_.pressed = nullptr;
+}
+
 void FormWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange) return;
