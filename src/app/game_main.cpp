@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "shell/program.h"
@@ -26,13 +28,8 @@ void readFontConfigurationAhead() {
 // The game folder: the folder of the program, where the build puts the pictures, pointers, music
 // and texts beside it; an installed game keeps them in its share folder instead.
 std::filesystem::path gameFolder() {
-    namespace fs = std::filesystem;
-    const fs::path here = QCoreApplication::applicationDirPath().toStdString();
-    std::error_code ec;
-    if (fs::is_directory(here / "pict", ec)) return here;
-    const fs::path installed = here.parent_path() / "share" / "druven2002";
-    if (fs::is_directory(installed / "pict", ec)) return installed;
-    return here;
+    const std::filesystem::path here = QCoreApplication::applicationDirPath().toStdString();
+    return ui::GameFiles::findGameFolder(here, DRUVEN_INSTALLED_DATA);
 }
 
 }  // namespace
@@ -63,6 +60,16 @@ int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, 
     if (const QImage* icon = backend.pictures().design(program.form1().designIcon))
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
     if (prepare) prepare(backend, program);
+    // For checking an installation: DRUVEN2002_EXIT_AFTER_MENU ends the program once the main menu
+    // has been painted, saying so on standard output.
+    if (!qEnvironmentVariableIsEmpty("DRUVEN2002_EXIT_AFTER_MENU")) {
+        backend.onPainted = [](const ui::Form& form) {
+            if (form.name != "Form5") return;
+            std::fputs("main menu painted\n", stdout);
+            std::fflush(stdout);
+            std::_Exit(0);
+        };
+    }
 
     program.start();
     backend.refresh();

@@ -4,10 +4,12 @@
 //   druven-assetc render <manifest> <assets-dir> <runtime-dir> <design.cpp>
 //   druven-assetc placeholders <manifest>        lists the entries not drawn yet
 //   druven-assetc sheet <out.png> <columns> <file>...   a contact sheet of rendered files
+//   druven-assetc icons <drawing.svg> <out-dir> <size>...  the desktop icon, <out-dir>/<size>/druven2002.png
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTextStream>
 #include <atomic>
 #include <cstdio>
@@ -209,6 +211,33 @@ int sheet(const QString& out, int columns, const QStringList& files) {
     return canvas.save(out) ? 0 : 1;
 }
 
+// The desktop's icon of the game at each size of the icon theme, drawn from the window icon's own
+// drawing so that the large sizes stay sharp.
+int icons(const QString& drawing, const QString& outDir, const QStringList& sizes) {
+    QSvgRenderer svg(drawing);
+    if (!svg.isValid()) {
+        std::fprintf(stderr, "%s: not a drawing\n", qPrintable(drawing));
+        return 1;
+    }
+    for (const QString& s : sizes) {
+        const int size = s.toInt();
+        if (size <= 0) return usage();
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(0, 0, size, size));
+        p.end();
+        QDir().mkpath(outDir + "/" + s);
+        QString why;
+        if (!writeIfChanged(outDir + "/" + s + "/druven2002.png", pngBytes(image), why)) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,5 +247,6 @@ int main(int argc, char** argv) {
     if (args.size() == 6 && args[1] == "render") return render(args[2], args[3], args[4], args[5]);
     if (args.size() == 3 && args[1] == "placeholders") return listPlaceholders(args[2]);
     if (args.size() >= 5 && args[1] == "sheet") return sheet(args[2], args[3].toInt(), args.mid(4));
+    if (args.size() >= 5 && args[1] == "icons") return icons(args[2], args[3], args.mid(4));
     return usage();
 }
