@@ -225,3 +225,34 @@ TEST(SceneLayout, ThePicturesAreMadeInTheirPlacesAndLayers) {
     for (const char* n : {"Label1", "Label2", "Label3", "Bevel1", "SpeedButton1", "Shape1", "Panel1", "shoko", "portf"})
         EXPECT_TRUE(g.c(n).visible) << n;
 }
+
+TEST(SceneLayout, AScaledLayoutIsReportedAndTheGameStartsAnyway) {
+    const std::string creating = "message \"Error Creating Picture! Set Videomode at least 640x480!\"";
+    const std::string painting = "message \"Error Painting Picture! Set Videomode at least 640x480!\"";
+    auto messages = [](const ui::HeadlessBackend& b) {
+        std::vector<std::string> out;
+        for (const std::string& l : b.transcript)
+            if (l.starts_with("message ")) out.push_back(l);
+        return out;
+    };
+    test::Game g;
+    EXPECT_TRUE(messages(g.backend).empty()) << "the layout as designed passes";
+    struct Case {
+        int screenWidth, otlichnikLeft;
+        std::vector<std::string> reported;
+    } cases[] = {
+        {641, 544, {creating}},
+        {640, 546, {painting}},
+        {641, 546, {creating, painting}},
+        {640, 545, {}},
+    };
+    for (const Case& c : cases) {
+        test::Game h;
+        h.backend.transcript.clear();
+        h.f1().mainscreen->width = c.screenWidth;
+        h.f1().otlichnik->left = c.otlichnikLeft;
+        h.app().deliver([&] { h.f1().layoutCheck(); });
+        EXPECT_EQ(messages(h.backend), c.reported) << c.screenWidth << " " << c.otlichnikLeft;
+        EXPECT_TRUE(h.f1().visible()) << "only a warning";
+    }
+}
