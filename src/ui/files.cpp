@@ -42,11 +42,13 @@ std::optional<std::vector<std::string>> elements(const std::string& name) {
     return out;
 }
 
-// The entry of dir whose name equals element without regard to case (an exact match first).
+// The entry of dir whose name equals element without regard to case (an exact match first, then
+// the name in small letters, as the game's folders are written, before the folder is searched).
 fs::path matchElement(const fs::path& dir, const std::string& element) {
     std::error_code ec;
     if (fs::exists(dir / element, ec)) return dir / element;
     const std::string want = lower(element);
+    if (want != element && fs::exists(dir / want, ec)) return dir / want;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (lower(it->path().filename().string()) == want) return it->path();
     return dir / element;

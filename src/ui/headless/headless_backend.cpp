@@ -1,6 +1,7 @@
 #include "ui/headless/headless_backend.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "ui/decode/pictures.h"
 
@@ -89,6 +90,27 @@ void HeadlessBackend::showPopupMenu(Menu& menu) { log("menu " + menu.form.name +
 
 // ---- Pointer and pictures ----
 
+namespace {
+
+// What decoding a file gave, shared by every headless backend of the process: a program that plays
+// many games one after another (the random player, the benchmarks) decodes each file once. A file
+// that changes size or modification time is decoded again.
+struct Decoded {
+    std::uintmax_t size;
+    long long mtime;
+    std::optional<PictureInfo> info;
+};
+struct DecodedFiles {
+    std::mutex mutex;
+    std::map<std::string, Decoded> byPath;
+};
+DecodedFiles& decodedFiles() {
+    static DecodedFiles files;
+    return files;
+}
+
+}  // namespace
+
 std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, bool cursor) {
     auto path = files_.resolve(gameFile);
     if (!path) return std::nullopt;
@@ -97,15 +119,20 @@ std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, 
     if (ec) return std::nullopt;
     const long long mtime = fs::last_write_time(*path, ec).time_since_epoch().count();
     const std::string key = std::string(cursor ? "c:" : "p:") + path->string();
-    if (auto it = decoded_.find(key); it != decoded_.end() && it->second.size == size && it->second.mtime == mtime)
-        return it->second.info;
+    DecodedFiles& cache = decodedFiles();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.byPath.find(key); it != cache.byPath.end() && it->second.size == size && it->second.mtime == mtime)
+            return it->second.info;
+    }
     std::optional<PictureInfo> info;
     if (cursor) {
         if (auto c = decodeCursor(*path)) info = PictureInfo{c->image.width(), c->image.height()};
     } else if (auto img = decodePicture(*path)) {
         info = PictureInfo{img->width(), img->height()};
     }
-    decoded_[key] = {size, mtime, info};
+    std::lock_guard lock(cache.mutex);
+    cache.byPath[key] = {size, mtime, info};
     return info;
 }
 

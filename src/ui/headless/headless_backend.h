@@ -105,14 +105,9 @@ private:
     std::string musicFile_;
     bool musicPlaying_ = false;
     bool quit_ = false;
-    // Decoded sizes by resolved path, size and modification time: the files do not change while the
-    // game runs, and decoding them again for every scene change would only slow the tests down.
-    struct Decoded {
-        std::uintmax_t size;
-        long long mtime;
-        std::optional<PictureInfo> info;
-    };
-    std::map<std::string, Decoded> decoded_;
+    // Decoded sizes are kept by resolved path, size and modification time for the whole process
+    // (see decode): the files do not change while games run, and decoding them again for every
+    // scene change and every new game would only slow the tests and the random player down.
     std::optional<PictureInfo> decode(const std::string& gameFile, bool cursor);
 };
 

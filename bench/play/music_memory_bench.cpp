@@ -1,0 +1,225 @@
+// druven-bench-memory [RUNS]: peak memory of the game playing with music on the Qt backend, against
+// a Qt Widgets program with one window plus the size of the soundfont the game loads.
+//
+// The game run (this program with --play) starts the game on the offscreen platform with music on,
+// FluidSynth started and the General MIDI soundfont loaded, plays the corridor track and walks
+// through the scenes (desk, corridor trip, answering, epilogue: three track changes), letting the
+// synthesizer play for a while in each. Each run is a process of its own; the peak is the
+// system's own account of it (the largest resident set, from wait4).
+//
+// Without a sound device (no /dev/snd) the game would go silent and never load the soundfont. The
+// game run is then given an ALSA configuration whose default device is the "null" device, which
+// takes the sound and drops it: FluidSynth starts, loads the soundfont and synthesizes exactly as
+// with a sound card. --null-sound forces that, --real-sound forbids it.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "play_backend.h"
+#include "shell/Unit5.h"
+#include "ui/qt/music.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the event loop for a while (timers, the synthesizer's thread plays on meanwhile).
+void runFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int play(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const auto saveDir = playbench::scratchDir("memory");
+    playbench::Game game(DRUVEN_RUNTIME_DIR, saveDir, ui::qt::MusicPlayer::defaultSoundFonts());
+    TForm1& f1 = game.f1();
+    f1.state.musicOn = true;
+    game.press(*game.program.windows.Form5->Button1);  // NEW: the corridor track starts
+    game.settle();
+    auto& music = game.backend.music();
+    auto check = [&](const char* where, const char* track) {
+        if (music.silent()) {
+            std::fprintf(stderr, "%s: the music player is silent (no sound device or soundfont)\n", where);
+            std::exit(1);
+        }
+        if (!music.playing() || f1.musicFile != track) {
+            std::fprintf(stderr, "%s: %s is not playing (the game has \"%s\")\n", where, track, f1.musicFile.c_str());
+            std::exit(1);
+        }
+    };
+    check("corridor", "music\\mus1.mid");
+    runFor(1500);
+    game.click(*f1.lestn);
+    runFor(300);
+    game.click(*f1.dvercor);  // the save offer is declined; in to the professor's table
+    runFor(300);
+    f1.state.ticketAccepted = true;
+    game.fire(*f1.Timer1);
+    check("desk", "music\\mus2.mid");
+    runFor(800);
+    f1.state.goOutAllowed = true;
+    game.click(*f1.door);
+    runFor(300);
+    game.click(*f1.dvercor2);
+    runFor(300);
+    f1.state.answerScenePending = true;
+    game.fire(*f1.Timer1);
+    check("answering", "music\\mus3.mid");
+    runFor(800);
+    f1.state.gradeMark = 5;
+    f1.state.announcedMark = 5;
+    f1.state.testOver = true;
+    game.fire(*f1.Timer1);
+    runFor(300);
+    game.fire(*game.program.windows.Form5->Timer1);
+    check("epilogue", "music\\mus1.mid");
+    runFor(800);
+    if (!f1.visible() || !f1.dvoechnik2->shown()) {
+        std::fprintf(stderr, "the walk did not end in the epilogue\n");
+        return 1;
+    }
+    if (!game.backend.errors.empty()) {
+        std::fprintf(stderr, "the game reported %s\n", game.backend.errors.front().c_str());
+        return 1;
+    }
+    std::printf("played\n");
+    std::fflush(stdout);
+    fs::remove_all(saveDir);
+    // The peak is what counts; tearing the windows and the synthesizer down adds nothing to it.
+    ::_exit(0);
+}
+
+struct Run {
+    long maxRssKb = 0;
+    bool ok = false;
+};
+
+Run spawn(const std::vector<std::string>& args, char** env) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    Run run;
+    if (::pipe(out) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return run;
+    }
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0) got.append(buf, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    run.maxRssKb = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+             (got.find("played") != std::string::npos || got.find("painted") != std::string::npos);
+    return run;
+}
+
+long median(std::vector<long> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int runs = 5;
+    bool nullSound = !fs::exists("/dev/snd");
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--play") return play(argc, argv);
+        if (a == "--null-sound")
+            nullSound = true;
+        else if (a == "--real-sound")
+            nullSound = false;
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
+
+    // The soundfont the game takes: the first one of its list that is there.
+    fs::path font;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts()) {
+        std::error_code ec;
+        if (fs::is_regular_file(f, ec)) {
+            font = fs::canonical(f, ec);
+            break;
+        }
+    }
+    if (font.empty()) {
+        std::fprintf(stderr, "no General MIDI soundfont is installed (fluid-soundfont-gm)\n");
+        return 1;
+    }
+    const double fontMb = double(fs::file_size(font)) / (1024.0 * 1024.0);
+
+    // The game run's environment, with the null sound device where there is no other.
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+    fs::path alsaConf;
+    if (nullSound) {
+        alsaConf = fs::temp_directory_path() / ("druven-bench-alsa-" + std::to_string(::getpid()) + ".conf");
+        std::ofstream(alsaConf) << "pcm.!default { type null }\n";
+        envText.push_back("ALSA_CONFIG_PATH=" + alsaConf.string());
+        // The desktop sound servers are not there either; they are tried first and fail.
+    }
+    std::vector<char*> env;
+    for (auto& e : envText) env.push_back(e.data());
+    env.push_back(nullptr);
+
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    std::vector<long> game, minimal;
+    for (int i = 0; i < runs; ++i) {
+        const Run g = spawn({self, "--play"}, env.data());
+        if (!g.ok) {
+            std::fprintf(stderr, "the game run failed (see its report above)\n");
+            if (!alsaConf.empty()) fs::remove(alsaConf);
+            return 1;
+        }
+        const Run m = spawn({EMPTY_WINDOW}, environ);
+        if (!m.ok) {
+            std::fprintf(stderr, "the minimal Qt program failed\n");
+            return 1;
+        }
+        game.push_back(g.maxRssKb);
+        minimal.push_back(m.maxRssKb);
+    }
+    if (!alsaConf.empty()) fs::remove(alsaConf);
+
+    const double gameMb = median(game) / 1024.0, minimalMb = median(minimal) / 1024.0;
+    std::printf("peak memory (max RSS), %d runs each, offscreen platform, sound: %s\n", runs,
+                nullSound ? "ALSA null device (no sound device here)" : "the system's sound device");
+    std::printf("  game playing music through the scenes   median %7.1f MB  (min %.1f, max %.1f)\n", gameMb,
+                *std::min_element(game.begin(), game.end()) / 1024.0, *std::max_element(game.begin(), game.end()) / 1024.0);
+    std::printf("  minimal Qt Widgets program, one window   median %7.1f MB\n", minimalMb);
+    std::printf("  soundfont %s                             %7.1f MB\n", font.c_str(), fontMb);
+    std::printf("  ratio game / (minimal + soundfont): %.2f (target <= 1.50)\n", gameMb / (minimalMb + fontMb));
+    return 0;
+}
