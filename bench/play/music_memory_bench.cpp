@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     std::printf("  game playing music through the scenes   median %7.1f MB  (min %.1f, max %.1f)\n", gameMb,
                 *std::min_element(game.begin(), game.end()) / 1024.0, *std::max_element(game.begin(), game.end()) / 1024.0);
     std::printf("  minimal Qt Widgets program, one window   median %7.1f MB\n", minimalMb);
-    std::printf("  soundfont %s                             %7.1f MB\n", font.c_str(), fontMb);
+    std::printf("  soundfont (%s)   %7.1f MB\n", font.c_str(), fontMb);
     std::printf("  ratio game / (minimal + soundfont): %.2f (target <= 1.50)\n", gameMb / (minimalMb + fontMb));
     return 0;
 }

@@ -68,6 +68,7 @@ public:
     std::string play() {
         program_.start();
         if (auto why = check(); !why.empty()) return why;
+        usesOptions_ = chance(25);
         for (events_ = 0; events_ < opt_.events && !program_.app.ended(); ++events_) {
             step();
             if (!backend_.faults.empty()) backend_.faults.clear();  // a box without an answer answers No
@@ -84,11 +85,16 @@ public:
         if (s.girlEnding) return "girl";
         if (s.drinkEnding) return s.testStage == core::stOver ? "drinking (epilogue)" : "drinking (corridor)";
         if (s.noHelpEnding) return "top student turned away";
-        if (s.stripMode && s.testEnded && !s.testMark) return "strip mode";
+        // The walkthrough's last page ends the game with its EXIT button.
+        if (program_.windows.Form4->walkPage > 5) return "walkthrough EXIT";
         if (s.viewAllPictures) return "picture show";
+        // The strip-mode picture goes on as a show in the hidden window, which ends the game.
+        if (stripEndingSeen_) return "strip mode";
         if (s.testEnded) return "after the results";
         return "quit";
     }
+    // How far the test got: 0 the corridor, 1 the classroom, 2 the desk, 3 answering, 4 over.
+    int furthest() const { return lastRank_; }
     int mark() const { return program_.windows.Form1->state.testEnded ? program_.windows.Form1->state.testMark : 0; }
 
 private:
@@ -147,8 +153,10 @@ private:
         }
         ui::Form& f = *open[size_t(pick(int(open.size())))];
         if (&f == w.Form1 && r < 22) {
-            // Keys: now and then the options code, rarely Esc.
-            if (chance(30))
+            // Keys: in some games now and then the options code, rarely Esc. The hidden options
+            // end many games at once (the picture show, the walkthrough), so most games never
+            // open them and play the test itself.
+            if (usesOptions_ && chance(30))
                 for (char ch : std::string("vexlor")) app.key(f, std::string(1, ch));
             else
                 app.key(f, chance(10) ? "\x1b" : std::string(1, char('a' + pick(26))));
@@ -176,6 +184,7 @@ private:
         if (rank < 0) return "testStage " + std::to_string(s.testStage);
         if (rank < lastRank_) return "testStage went back to " + std::to_string(s.testStage);
         lastRank_ = rank;
+        if (s.stripEnding) stripEndingSeen_ = true;
         if (program_.app.ended()) return {};
         const bool held = w.Form2->visible() || w.Form3->visible() || w.Form4->visible() || w.Form5->visible();
         if (!held && !f1.enabled()) return "the main window is disabled with no game window open";
@@ -191,6 +200,8 @@ private:
     Program program_;
     int events_ = 0;
     int lastRank_ = 0;
+    bool usesOptions_ = false;
+    bool stripEndingSeen_ = false;
 };
 
 }  // namespace
@@ -222,6 +233,7 @@ int main(int argc, char** argv) {
 
     std::map<std::string, int> endings;
     std::map<int, int> marks;
+    int furthest[5] = {0, 0, 0, 0, 0};
     long long total = 0;
     int status = 0;
     for (int g = 0; g < o.games; ++g) {
@@ -233,6 +245,7 @@ int main(int argc, char** argv) {
         total += m.events();
         ++endings[m.ending()];
         if (m.mark()) ++marks[m.mark()];
+        ++furthest[m.furthest()];
         if (!broke.empty()) {
             std::printf("seed %u, event %d: %s\n", seed, m.events(), broke.c_str());
             status = 1;
@@ -242,6 +255,8 @@ int main(int argc, char** argv) {
     std::printf("%lld events in %d games\n", total, o.games);
     for (const auto& [name, n] : endings) std::printf("ending %-26s %d\n", name.c_str(), n);
     for (const auto& [mark, n] : marks) std::printf("mark %d: %d\n", mark, n);
+    std::printf("furthest: corridor %d, classroom %d, desk %d, answering %d, over %d\n", furthest[0], furthest[1],
+                furthest[2], furthest[3], furthest[4]);
     std::error_code ec;
     fs::remove_all(saveDir, ec);
     return status;
