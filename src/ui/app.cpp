@@ -95,7 +95,9 @@ bool App::mouseDown(Form& form, int x, int y, MouseButton button) {
     if (ended_ || !form.visible() || !form.enabled() || form.minimized()) return false;
     openMenu = nullptr;  // a press elsewhere closes the popup menu
     focus(form);
-    if (ended_) return true;
+    // The activation this press gave may have closed the window to input (a conversation opened
+    // over it): the press then reaches nothing.
+    if (ended_ || !form.visible() || !form.enabled() || form.minimized()) return true;
     Component* target = form.hitTest(x, y);
     if (!target || !target->enabled) return target == nullptr;
     if (target->onMouseDown) {
