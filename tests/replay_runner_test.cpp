@@ -125,7 +125,7 @@ struct GameFolder {
         big.fill(Qt::gray);
         for (const char* name : {"pictc.jpg", "pict1.jpg", "pict2.jpg", "pict3.jpg", "pict4.jpg"})
             big.save(QString::fromStdString((root / "pict" / name).string()), "JPG");
-        std::ofstream(root / "music" / "mus1.mid", std::ios::binary) << std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
+        std::ofstream(root / "music" / "mus1.mid", std::ios::binary) << std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26);
     }
     ~GameFolder() {
         std::error_code ec;

@@ -58,7 +58,7 @@ public:
         for (int i = 1; i <= 14; ++i) writeBytes(root / "pict" / ("pict" + std::to_string(i) + ".jpg"), png);
         for (const char* n : {"picta.jpg", "pictb.jpg", "pictc.jpg", "eye.bmp"}) writeBytes(root / "pict" / n, png);
         for (int i = 0; i <= 10; ++i) writeBytes(root / "pict" / ("ico" + std::to_string(i) + ".ico"), png);
-        const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
+        const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26);
         for (const char* n : {"mus1.mid", "mus2.mid", "mus3.mid"}) writeBytes(root / "music" / n, midi);
         // The conversation scripts and texts as the build compiled them.
         std::error_code ec;

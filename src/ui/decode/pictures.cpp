@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "ui/decode/complete.h"
 #include "ui/files.h"
 
 namespace ui {
@@ -12,6 +13,8 @@ namespace ui {
 namespace {
 
 std::optional<QImage> decodeBytes(const QByteArray& bytes) {
+    // A file cut short is not shown in part.
+    if (!pictureComplete(std::string_view(bytes.constData(), size_t(bytes.size())))) return std::nullopt;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

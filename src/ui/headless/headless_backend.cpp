@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "ui/decode/complete.h"
 #include "ui/decode/pictures.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +138,7 @@ std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, 
 }
 
 bool HeadlessBackend::loadPointer(const std::string& gameFile) {
+    if (onFileAsked) onFileAsked(gameFile);
     bool ok = decode(gameFile, true).has_value();
     pointerFile_ = ok ? gameFile : std::string();
     return ok;
@@ -150,15 +152,19 @@ void HeadlessBackend::setProgramPointer(bool custom) {
     log(line);
 }
 
-std::optional<PictureInfo> HeadlessBackend::loadPicture(const std::string& gameFile) { return decode(gameFile, false); }
+std::optional<PictureInfo> HeadlessBackend::loadPicture(const std::string& gameFile) {
+    if (onFileAsked) onFileAsked(gameFile);
+    return decode(gameFile, false);
+}
 
 // ---- Music ----
 
 bool HeadlessBackend::midiOpen(const std::string& gameFile) {
+    if (onFileAsked) onFileAsked(gameFile);
     auto path = files_.resolve(gameFile);
     auto bytes = path ? readWholeFile(*path) : std::nullopt;
-    // A MIDI file starts with its header chunk.
-    if (!bytes || bytes->size() < 14 || bytes->compare(0, 4, "MThd") != 0) {
+    // A MIDI file: its header chunk and every track it announces, whole.
+    if (!bytes || !midiComplete(*bytes)) {
         log("music open " + quote(gameFile) + " failed");
         return false;
     }
@@ -194,7 +200,10 @@ void HeadlessBackend::midiRewind() {
 
 // ---- Files ----
 
-std::optional<std::string> HeadlessBackend::readFile(const std::string& gameFile) { return files_.read(gameFile); }
+std::optional<std::string> HeadlessBackend::readFile(const std::string& gameFile) {
+    if (onFileAsked) onFileAsked(gameFile);
+    return files_.read(gameFile);
+}
 bool HeadlessBackend::writeFile(const std::string& gameFile, const std::string& bytes) {
     return files_.write(gameFile, bytes);
 }

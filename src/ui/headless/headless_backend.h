@@ -50,6 +50,10 @@ public:
     std::deque<Box> uncheckedBoxes;  // boxes not yet checked by a scenario, oldest first
     std::vector<std::string> transcript;
     std::function<void(const std::string&)> onTranscript;  // each line as it is written
+    // Each file the game asks for (pictures, pointers, music, text files, the saved game), named as
+    // the game names it, whether or not it can be read; the fault tests learn from it which files a
+    // run uses.
+    std::function<void(const std::string&)> onFileAsked;
     bool pointerCustom() const { return pointerCustom_; }
     const std::string& pointerFile() const { return pointerFile_; }  // the slot's file, empty when it failed
     const std::string& musicFile() const { return musicFile_; }      // open in the player, empty when none

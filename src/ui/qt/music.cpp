@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "ui/decode/complete.h"
 #include "ui/files.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +72,8 @@ void collectOption(void* data, const char*, const char* option) {
     static_cast<std::vector<std::string>*>(data)->push_back(option);
 }
 
-bool isMidi(const std::string& bytes) { return bytes.size() >= 14 && bytes.compare(0, 4, "MThd") == 0; }
+// A MIDI file: its header chunk and every track it announces, whole.
+bool isMidi(const std::string& bytes) { return midiComplete(bytes); }
 
 }  // namespace
 

@@ -1,0 +1,112 @@
+#include "ui/decode/complete.h"
+
+#include <cstdint>
+
+namespace ui {
+
+namespace {
+
+std::uint32_t byteAt(std::string_view b, size_t at) { return static_cast<unsigned char>(b[at]); }
+std::uint32_t le16(std::string_view b, size_t at) { return byteAt(b, at) | byteAt(b, at + 1) << 8; }
+std::uint32_t le32(std::string_view b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+std::uint32_t be16(std::string_view b, size_t at) { return byteAt(b, at) << 8 | byteAt(b, at + 1); }
+std::uint32_t be32(std::string_view b, size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
+
+// A JPEG is complete when its end-of-image marker is reached: the marker segments are walked by
+// their lengths, and the entropy-coded data after each start of scan up to the next marker (a 0xFF
+// there is followed by 0x00, or is a restart marker, unless it is a marker).
+bool jpegComplete(std::string_view b) {
+    size_t pos = 2;
+    while (pos < b.size()) {
+        if (byteAt(b, pos) != 0xFF) return false;
+        while (pos < b.size() && byteAt(b, pos) == 0xFF) ++pos;  // fill bytes
+        if (pos >= b.size()) return false;
+        const std::uint32_t marker = byteAt(b, pos++);
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (pos + 2 > b.size()) return false;
+        const size_t length = be16(b, pos);
+        if (length < 2 || pos + length > b.size()) return false;
+        pos += length;
+        if (marker != 0xDA) continue;
+        // The scan's data, up to the next marker.
+        while (true) {
+            if (pos + 1 >= b.size()) return false;
+            if (byteAt(b, pos) == 0xFF) {
+                const std::uint32_t next = byteAt(b, pos + 1);
+                if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+                pos += next == 0xFF ? 1 : 2;
+                continue;
+            }
+            ++pos;
+        }
+    }
+    return false;
+}
+
+bool bitmapComplete(std::string_view b) {
+    if (b.size() < 26) return false;
+    const std::uint64_t pixels = le32(b, 10);
+    const std::uint32_t header = le32(b, 14);
+    std::int64_t width = 0, height = 0;
+    std::uint32_t bits = 0, compression = 0;
+    if (header == 12) {  // the old OS/2 header
+        width = le16(b, 18);
+        height = le16(b, 20);
+        bits = le16(b, 24);
+    } else {
+        if (b.size() < 34) return false;
+        width = std::int32_t(le32(b, 18));
+        height = std::int32_t(le32(b, 22));
+        bits = le16(b, 28);
+        compression = le32(b, 30);
+    }
+    if (compression == 0 || compression == 3) {  // rows stored as they are
+        if (width < 0) return false;
+        const std::uint64_t row = (std::uint64_t(width) * bits + 31) / 32 * 4;
+        const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
+        return pixels + row * rows <= b.size();
+    }
+    const std::uint64_t fileSize = le32(b, 2);  // run-length coded: the size the header gives
+    return fileSize <= b.size() && pixels <= b.size();
+}
+
+// An icon or cursor directory, and each image it lists inside the file.
+bool iconComplete(std::string_view b) {
+    const std::uint32_t count = le16(b, 4);
+    if (count == 0 || b.size() < 6 + 16 * std::uint64_t(count)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const size_t entry = 6 + 16 * size_t(i);
+        const std::uint64_t size = le32(b, entry + 8), offset = le32(b, entry + 12);
+        if (offset + size > b.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool pictureComplete(std::string_view b) {
+    if (b.size() >= 2 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8) return jpegComplete(b);
+    if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return bitmapComplete(b);
+    if (b.size() >= 6 && le16(b, 0) == 0 && (le16(b, 2) == 1 || le16(b, 2) == 2)) return iconComplete(b);
+    return true;
+}
+
+bool midiComplete(std::string_view b) {
+    if (b.size() < 14 || b.substr(0, 4) != "MThd") return false;
+    const std::uint64_t headerLength = be32(b, 4);
+    if (headerLength < 6) return false;
+    const std::uint32_t tracks = be16(b, 10);
+    std::uint64_t pos = 8 + headerLength;
+    std::uint32_t found = 0;
+    while (found < tracks) {
+        if (pos + 8 > b.size()) return false;
+        const std::uint64_t length = be32(b, size_t(pos) + 4);
+        if (pos + 8 + length > b.size()) return false;
+        if (b.substr(size_t(pos), 4) == "MTrk") ++found;  // chunks of other kinds are skipped
+        pos += 8 + length;
+    }
+    return true;
+}
+
+}  // namespace ui
