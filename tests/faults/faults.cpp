@@ -260,6 +260,8 @@ void runAll(std::vector<Job>& all, const std::string& self, const fs::path& pris
             std::fflush(nullptr);
             const pid_t pid = ::fork();
             if (pid == 0) {
+                // In its own folder: whatever a scenario writes beside it (its shots) stays there.
+                if (::chdir(caseDir.c_str()) != 0) std::_Exit(126);
                 const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 ::dup2(fd, 1);
                 ::dup2(fd, 2);

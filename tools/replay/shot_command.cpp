@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
+#include <filesystem>
 
 #include "replay/runner.h"
 #include "ui/qt/painter.h"
@@ -30,6 +31,10 @@ CommandRegistrar shot{{
             ui::App& app = r.app();
             ensureGuiApplication();
             const QImage screen = ui::qt::renderScreen(app, r.backend().files());
+            // The folder named for the picture is made when it is not there yet.
+            std::error_code ec;
+            if (const auto dir = std::filesystem::path(file).parent_path(); !dir.empty())
+                std::filesystem::create_directories(dir, ec);
             if (!screen.save(QString::fromStdString(file), "PNG")) r.fail("the picture could not be written to " + file);
             r.print("> shot " + file);
         }}};
