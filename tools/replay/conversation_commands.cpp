@@ -120,10 +120,26 @@ CommandRegistrar reply{{
         [](const Line& l) {
             if (std::string e = checkArgs(l, 1, 1); !e.empty()) return e;
             const std::string& t = l.args[0].text;
-            if (t != "1" && t != "2" && t != "3") return "a reply is 1, 2 or 3, not '" + t + "'";
+            if (l.args[0].quoted) return t.empty() ? std::string("a reply's text is not empty") : std::string();
+            if (t != "1" && t != "2" && t != "3") return "a reply is 1, 2 or 3, or its text in quotes, not '" + t + "'";
             return std::string();
         },
-    .run = [](Runner& r, const Line& l) { choose(r, number(l.args[0])); },
+    .run =
+        [](Runner& r, const Line& l) {
+            if (!l.args[0].quoted) return choose(r, number(l.args[0]));
+            // The reply shown with exactly this text, as a player reading it off a page picks it.
+            r.requireRunning();
+            if (std::string why = whyNoReply(r); !why.empty()) r.fail(why);
+            TForm2& f = conversation(r);
+            std::string shown;
+            for (int n = 1; n <= 3; ++n) {
+                ui::Component* reply = f.reply(n);
+                if (!reply->shown()) continue;
+                if (reply->caption() == l.args[0].text) return choose(r, n);
+                shown += " " + ui::quote(reply->caption());
+            }
+            r.fail("no reply shown reads " + ui::quote(l.args[0].text) + "; shown:" + (shown.empty() ? " none" : shown));
+        },
 }};
 
 CommandRegistrar converseEnding{{
