@@ -46,7 +46,7 @@ TForm5::TForm5(ui::App& app, Windows& windows) : ui::Form(app, "Form5", 353, 371
     Label1 = &add("Label1", Kind::Label, 8, 110, 128, 24);
     Label1->font = {"Sans", 20, true, false, ui::colors::fuchsia};
     Label1->transparent = true;
-    Label1->autoSizeText = true;
+    Label1->autoSizeText = false;  // a title wider than the room left of the description is set narrower
     Label1->visible = false;
 
     Memo1 = &add("Memo1", Kind::Memo, 0, 0, 353, 312);
