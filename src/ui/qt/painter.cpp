@@ -366,7 +366,7 @@ std::optional<QImage> withoutNeedlessAlpha(std::optional<QImage> img) {
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255) return img;
+            if (qAlpha(line[x]) != 255) return argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     return argb.convertToFormat(QImage::Format_RGB32);
 }
