@@ -352,6 +352,45 @@ TEST_F(QtFolder, MusicPlaysStopsAndRewindsThroughFluidSynth) {
     EXPECT_FALSE(music.open(root / "music" / "missing.mid"));
 }
 
+// The sound device's thread goes on playing while the game changes tracks (every scene change with
+// music, every loop of a track): changing them again and again never takes a player apart under
+// it. ALSA's null device stands in for a sound card.
+TEST_F(QtFolder, TracksChangeWhileTheSoundDevicePlays) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const fs::path tracks[] = {fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus1.mid",
+                               fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus2.mid"};
+    writeFile(root / "alsa-null.conf", "pcm.!default { type null }\n");
+    const QByteArray alsaBefore = qgetenv("ALSA_CONFIG_PATH");
+    qputenv("ALSA_CONFIG_PATH", QByteArray::fromStdString((root / "alsa-null.conf").string()));
+    {
+        ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"alsa"});
+        ASSERT_TRUE(music.open(tracks[0]));
+        if (music.silent()) {
+            qputenv("ALSA_CONFIG_PATH", alsaBefore);
+            GTEST_SKIP() << "FluidSynth has no ALSA driver here";
+        }
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_TRUE(music.open(tracks[i % 2]));
+            music.play();
+            QTest::qSleep(1);
+            if (i % 3 == 0) {
+                music.rewind();
+                music.play();
+            }
+            if (i % 5 == 0) music.stop();
+        }
+        music.play();
+        EXPECT_TRUE(music.sounding());
+    }
+    if (alsaBefore.isNull())
+        qunsetenv("ALSA_CONFIG_PATH");
+    else
+        qputenv("ALSA_CONFIG_PATH", alsaBefore);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

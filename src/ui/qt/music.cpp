@@ -23,7 +23,8 @@ namespace {
     X(new_fluid_audio_driver) X(delete_fluid_audio_driver) X(new_fluid_player) X(delete_fluid_player)      \
     X(fluid_player_add_mem) X(fluid_player_get_status) X(fluid_player_play) X(fluid_player_stop)           \
     X(fluid_set_log_function) X(fluid_settings_foreach_option) X(fluid_settings_setint)                    \
-    X(fluid_settings_setstr) X(fluid_synth_all_notes_off) X(fluid_synth_sfload) X(fluid_is_soundfont)
+    X(fluid_settings_setstr) X(fluid_synth_all_notes_off) X(fluid_synth_sfload) X(fluid_is_soundfont)     \
+    X(new_fluid_audio_driver2) X(fluid_synth_process)
 
 struct Fluid {
 #define X(f) decltype(&::f) f = nullptr;
@@ -148,7 +149,10 @@ bool MusicPlayer::ensureSynth() {
         for (const std::string& name : drivers_) {
             if (std::find(offered.begin(), offered.end(), name) == offered.end()) continue;
             fl().fluid_settings_setstr(settings_, "audio.driver", name.c_str());
-            driver_ = fl().new_fluid_audio_driver(settings_, synth_);
+            // The sound is made through the player's own callback, so that a track is never
+            // changed while the sound device's thread is in the middle of playing it.
+            driver_ = fl().new_fluid_audio_driver2(settings_, &MusicPlayer::render, this);
+            if (!driver_) driver_ = fl().new_fluid_audio_driver(settings_, synth_);  // a driver without callbacks
             if (driver_) break;
         }
         if (!driver_) why = "no sound device is available";
@@ -169,8 +173,19 @@ bool MusicPlayer::ensureSynth() {
     return true;
 }
 
+int MusicPlayer::render(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+    auto* self = static_cast<MusicPlayer*>(data);
+    std::lock_guard lock(self->rendering_);
+    // Where the device gives no buffers for the effects, the reverb goes into the dry sound.
+    if (!fx) return fl().fluid_synth_process(self->synth_, len, nout, out, nout, out);
+    return fl().fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+}
+
 void MusicPlayer::dropPlayer() {
     if (!player_) return;
+    // A player stopped is still read by the sound device's thread until its next block: it is
+    // taken apart only between two blocks.
+    std::lock_guard lock(rendering_);
     fl().fluid_player_stop(player_);
     fl().delete_fluid_player(player_);
     player_ = nullptr;
@@ -180,6 +195,7 @@ void MusicPlayer::dropPlayer() {
 bool MusicPlayer::makePlayer() {
     dropPlayer();
     if (!ensureSynth()) return false;
+    std::lock_guard lock(rendering_);
     player_ = fl().new_fluid_player(synth_);
     if (!player_) return false;
     if (fl().fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK) {

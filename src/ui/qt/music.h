@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -54,6 +55,8 @@ public:
 
 private:
     bool ensureSynth();
+    // The sound device's callback: the synthesizer's next block, never while a player is changed.
+    static int render(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
     void ready();
     void dropPlayer();
     bool makePlayer();
@@ -71,6 +74,7 @@ private:
     bool tried_ = false;
     bool silent_ = false;
     std::thread preparing_;
+    std::mutex rendering_;
 };
 
 }  // namespace ui::qt
