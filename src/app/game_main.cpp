@@ -1,14 +1,12 @@
 #include "app/game_main.h"
 
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "shell/program.h"
 #include "ui/files.h"
@@ -18,13 +16,6 @@ namespace app {
 
 namespace {
 
-// The system's font configuration takes a good part of the start to read; it is read on a thread of
-// its own while the windows are made, and Qt finds it ready when it draws the first text.
-void readFontConfigurationAhead() {
-    using Init = int (*)();
-    if (auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"))) std::thread(init).detach();
-}
-
 // The game folder: the folder of the program, where the build puts the pictures, pointers, music
 // and texts beside it; an installed game keeps them in its share folder instead.
 std::filesystem::path gameFolder() {
@@ -32,16 +23,29 @@ std::filesystem::path gameFolder() {
     return ui::GameFiles::findGameFolder(here, DRUVEN_INSTALLED_DATA);
 }
 
+// The pictures of the first screen, decoded on threads of their own while the windows are made:
+// the main window's first picture and its icon, and the menu's two title pictures. The first of
+// them also loads Qt's picture plugins, which would otherwise be the main window's first wait.
+std::unique_ptr<ui::qt::PicturesAhead> startFirstPictures(const ui::GameFiles& files) {
+    return std::make_unique<ui::qt::PicturesAhead>(files, std::vector<std::string>{"pict\\pictc.jpg"},
+                                                   std::vector<std::string>{"Form1", "Image0", "Image1"}, 3);
+}
+
 }  // namespace
 
 int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, Program&)>& prepare) {
-    readFontConfigurationAhead();
+    // The fonts take a good part of the start to read: they are read on a thread of their own while
+    // Qt and the windows are made.
+    ui::qt::FontsAhead fonts;
     // The windows are placed by the game (the menu and the conversation over the main window), which
     // a Wayland desktop does not allow its clients; where X is offered as well, the game uses it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication qapp(argc, argv);
+    fonts.applicationMade();
+    // Made after the application, so gone before it: the font thread ends before Qt does.
+    const auto fontsFinished = qScopeGuard([&fonts] { fonts.finish(); });
     QApplication::setApplicationName(QString::fromLatin1(Program::title));
     // The game ends through its own windows; a hidden window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -50,6 +54,7 @@ int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, 
 
     const std::filesystem::path root = gameFolder();
     ui::qt::QtBackend backend(root, ui::GameFiles::defaultSaveDir(root));
+    backend.pictures().useAhead(startFirstPictures(backend.files()));
 
     int screenWidth = 0, screenHeight = 0;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

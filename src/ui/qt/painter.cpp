@@ -1,11 +1,17 @@
 #include "ui/qt/painter.h"
 
+#include <dlfcn.h>
+
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 
 #include "ui/app.h"
@@ -31,6 +37,7 @@ const QColor kGrayText(128, 128, 128);
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QFont qfont(const Font& f) {
+    FontsAhead::await();
     QFont font(qs(f.family));
     font.setPixelSize(std::max(1, f.pixelSize));
     font.setBold(f.bold);
@@ -375,9 +382,159 @@ long long mtimeOf(const fs::path& path, std::error_code& ec) {
     return fs::last_write_time(path, ec).time_since_epoch().count();
 }
 
+std::optional<QImage> decodeFile(const fs::path& path) { return withoutNeedlessAlpha(decodePicture(path)); }
+
+std::optional<QImage> decodeDesign(const std::string& name) {
+    const DesignPicture* d = findDesignPicture(name);
+    if (!d) return std::nullopt;
+    QImage decoded = QImage::fromData(d->data, int(d->size), "PNG");
+    if (decoded.isNull()) return std::nullopt;
+    return withoutNeedlessAlpha(decoded);
+}
+
 }  // namespace
 
+// ---- Fonts ----
+
+struct FontsAhead::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool applicationMade = false;
+    bool leaving = false;  // the application will not be made, or is going
+    bool done = false;
+};
+
+namespace {
+
+// The fonts being read ahead, while they are; the first text waits for them.
+std::mutex aheadMutex;
+std::shared_ptr<FontsAhead::State> aheadState;
+std::atomic<bool> aheadPending{false};
+
+}  // namespace
+
+FontsAhead::FontsAhead() : state_(std::make_shared<State>()) {
+    {
+        std::lock_guard lock(aheadMutex);
+        aheadState = state_;
+        aheadPending = true;
+    }
+    thread_ = std::thread([s = state_] {
+        // Qt reads the configuration through the same library, which keeps what was read.
+        using Init = int (*)();
+        if (auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"))) init();
+        std::unique_lock lock(s->mutex);
+        s->changed.wait(lock, [&] { return s->applicationMade || s->leaving; });
+        if (!s->leaving) {
+            lock.unlock();
+            QFontDatabase::families();
+            lock.lock();
+        }
+        s->done = true;
+        s->changed.notify_all();
+    });
+}
+
+FontsAhead::~FontsAhead() { finish(); }
+
+void FontsAhead::finish() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->leaving = true;
+        state_->changed.notify_all();
+    }
+    thread_.join();
+    std::lock_guard lock(aheadMutex);
+    if (aheadState == state_) {
+        aheadState.reset();
+        aheadPending = false;
+    }
+}
+
+void FontsAhead::applicationMade() {
+    std::lock_guard lock(state_->mutex);
+    state_->applicationMade = true;
+    state_->changed.notify_all();
+}
+
+void FontsAhead::await() {
+    if (!aheadPending.load(std::memory_order_acquire)) return;
+    std::shared_ptr<State> s;
+    {
+        std::lock_guard lock(aheadMutex);
+        s = aheadState;
+    }
+    if (!s) return;
+    {
+        std::unique_lock lock(s->mutex);
+        s->changed.wait(lock, [&] { return s->done || !s->applicationMade; });
+        if (!s->done) return;  // nothing can be listed before the application exists
+    }
+    std::lock_guard lock(aheadMutex);
+    if (aheadState == s) aheadPending = false;
+}
+
 // ---- Pictures ----
+
+PicturesAhead::PicturesAhead(const GameFiles& files, const std::vector<std::string>& gameFiles,
+                             const std::vector<std::string>& designs, int threads) {
+    auto queue = std::make_shared<Queue>();
+    for (const std::string& gameFile : gameFiles) {
+        auto path = files.resolve(gameFile);
+        if (!path || files_.count(path->string())) continue;
+        std::packaged_task<File()> task([path = *path] {
+            File f;
+            std::error_code size, time;
+            f.size = fs::file_size(path, size);
+            f.mtime = mtimeOf(path, time);
+            f.found = !size && !time;
+            if (f.found) f.image = decodeFile(path);
+            return f;
+        });
+        files_.emplace(path->string(), task.get_future());
+        queue->jobs.emplace_back(std::move(task));
+    }
+    for (const std::string& name : designs) {
+        if (designs_.count(name)) continue;
+        std::packaged_task<std::optional<QImage>()> task([name] { return decodeDesign(name); });
+        designs_.emplace(name, task.get_future());
+        queue->jobs.emplace_back(std::move(task));
+    }
+    const int n = std::clamp(threads, 1, std::max(1, int(queue->jobs.size())));
+    for (int i = 0; i < n; ++i)
+        threads_.emplace_back([queue] {
+            for (;;) {
+                std::packaged_task<void()> job;
+                {
+                    std::lock_guard lock(queue->mutex);
+                    if (queue->next == queue->jobs.size()) return;
+                    job = std::move(queue->jobs[queue->next++]);
+                }
+                job();
+            }
+        });
+}
+
+PicturesAhead::~PicturesAhead() {
+    for (std::thread& t : threads_) t.join();
+}
+
+std::optional<PicturesAhead::File> PicturesAhead::takeFile(const std::string& path) {
+    auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    File f = it->second.get();
+    files_.erase(it);
+    return f;
+}
+
+std::optional<std::optional<QImage>> PicturesAhead::takeDesign(const std::string& name) {
+    auto it = designs_.find(name);
+    if (it == designs_.end()) return std::nullopt;
+    std::optional<QImage> img = it->second.get();
+    designs_.erase(it);
+    return img;
+}
 
 const QImage* PictureCache::file(const std::string& gameFile) {
     auto path = files_.resolve(gameFile);
@@ -389,20 +546,21 @@ const QImage* PictureCache::file(const std::string& gameFile) {
     if (ec) return nullptr;
     const std::string key = path->string();
     auto it = files_decoded_.find(key);
-    if (it == files_decoded_.end() || it->second.size != size || it->second.mtime != mtime)
-        it = files_decoded_.insert_or_assign(key, Entry{size, mtime, withoutNeedlessAlpha(decodePicture(*path))}).first;
+    if (it == files_decoded_.end() || it->second.size != size || it->second.mtime != mtime) {
+        std::optional<PicturesAhead::File> ahead = ahead_ ? ahead_->takeFile(key) : std::nullopt;
+        if (ahead && ahead->found && ahead->size == size && ahead->mtime == mtime)
+            it = files_decoded_.insert_or_assign(key, Entry{size, mtime, std::move(ahead->image)}).first;
+        else
+            it = files_decoded_.insert_or_assign(key, Entry{size, mtime, decodeFile(*path)}).first;
+    }
     return it->second.image ? &*it->second.image : nullptr;
 }
 
 const QImage* PictureCache::design(const std::string& name) {
     auto it = design_.find(name);
     if (it == design_.end()) {
-        std::optional<QImage> img;
-        if (const DesignPicture* d = findDesignPicture(name)) {
-            QImage decoded = QImage::fromData(d->data, int(d->size), "PNG");
-            if (!decoded.isNull()) img = withoutNeedlessAlpha(decoded);
-        }
-        it = design_.emplace(name, std::move(img)).first;
+        std::optional<std::optional<QImage>> ahead = ahead_ ? ahead_->takeDesign(name) : std::nullopt;
+        it = design_.emplace(name, ahead ? std::move(*ahead) : decodeDesign(name)).first;
     }
     return it->second ? &*it->second : nullptr;
 }

@@ -6,10 +6,15 @@
 #include <QSize>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 class QPainter;
 
@@ -22,10 +27,50 @@ class GameFiles;
 
 namespace ui::qt {
 
+// Pictures decoded on threads of their own before they are wanted: the start decodes the pictures of
+// its first windows while the program makes itself ready. Each is decoded exactly as the cache
+// decodes it (a file that does not decode comes out empty, as it would on the spot), and the cache
+// takes a file from here only while it is still the one decoded: same place, size and time.
+class PicturesAhead {
+public:
+    // Decodes the game files, then the design pictures, in that order on so many threads.
+    PicturesAhead(const GameFiles& files, const std::vector<std::string>& gameFiles,
+                  const std::vector<std::string>& designs, int threads);
+    // Waits for whatever is still being decoded.
+    ~PicturesAhead();
+    PicturesAhead(const PicturesAhead&) = delete;
+    PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+private:
+    friend class PictureCache;
+    struct File {
+        bool found = false;  // the file's size and time could be read
+        std::uintmax_t size = 0;
+        long long mtime = 0;
+        std::optional<QImage> image;
+    };
+    // The decoding of the file at that place (its full path) or of that design picture, waited for;
+    // empty when none was started or it was taken already.
+    std::optional<File> takeFile(const std::string& path);
+    std::optional<std::optional<QImage>> takeDesign(const std::string& name);
+
+    struct Queue {
+        std::mutex mutex;
+        std::vector<std::packaged_task<void()>> jobs;
+        std::size_t next = 0;
+    };
+    std::map<std::string, std::future<File>> files_;
+    std::map<std::string, std::future<std::optional<QImage>>> designs_;
+    std::vector<std::thread> threads_;
+};
+
 // Decoded pictures by file. A file is decoded again when its size or modification time changes.
 class PictureCache {
 public:
     explicit PictureCache(const GameFiles& files) : files_(files) {}
+
+    // Takes pictures decoded ahead (see PicturesAhead) in place of decoding them when first wanted.
+    void useAhead(std::unique_ptr<PicturesAhead> ahead) { ahead_ = std::move(ahead); }
 
     // A game file ("pict\pictc.jpg") decoded, or null when it is missing or does not decode.
     const QImage* file(const std::string& gameFile);
@@ -43,6 +88,30 @@ private:
     const GameFiles& files_;
     std::map<std::string, Entry> files_decoded_;
     std::map<std::string, std::optional<QImage>> design_;
+    std::unique_ptr<PicturesAhead> ahead_;
+};
+
+// The system's font configuration and Qt's list of the fonts, read on a thread of their own while
+// the program starts: FontsAhead is made at the very start, is told when the application exists
+// (Qt lists the fonts only then), and the first text drawn waits for it rather than reading the
+// configuration a second time. It waits for its thread when it goes.
+class FontsAhead {
+public:
+    FontsAhead();
+    ~FontsAhead();
+    FontsAhead(const FontsAhead&) = delete;
+    FontsAhead& operator=(const FontsAhead&) = delete;
+    void applicationMade();
+    // Ends the reading (at once, where the application was never made) and waits for the thread.
+    void finish();
+    // Waits for the fonts read ahead, if any are being read (a no-op everywhere else).
+    static void await();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+    std::thread thread_;
 };
 
 // Transient look of a window that the model does not hold: the button held down under the mouse.
