@@ -11,10 +11,12 @@
 // are played over the damaged tree (a file no scenario asks for is still damaged and played under
 // the quickest scenario, which must then not mention it). A scenario's own checks may fail once a
 // file is missing: that is expected, and only a crash, a hang, a missing report or a game that
-// cannot go on fails the test.
+// cannot go on fails the test. Each damaged tree is also given to the monkey (druven-monkey --root)
+// for a short round of random play, which must neither crash nor hang (a rule of a whole game that
+// it finds broken is listed: see brokenRule).
 //
 // One run, as the test starts it:
-//   druven-faults --play SCENARIO --pristine DIR --case DIR [--damage FILE --mode removed|empty|half]
+//   druven-faults --play SCENARIO|monkey --pristine DIR --case DIR [--damage FILE --mode removed|empty|half]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -128,6 +130,21 @@ std::string whyStuck(Program& p) {
     return {};
 }
 
+// Random play over the damaged tree: the monkey takes the place of this process.
+int monkeyOver(const fs::path& pristine, const fs::path& caseDir, const std::string& damaged, Damage damage,
+               unsigned seed) {
+    const fs::path root = buildTree(pristine, caseDir, damaged, damage);
+    std::vector<std::string> args = {DRUVEN_MONKEY, "--root", root.string(), "--seed", std::to_string(seed),
+                                     "--games", "12", "--events", "1500", "--quiet"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv(DRUVEN_MONKEY, argv.data());
+    std::perror(DRUVEN_MONKEY);
+    return 127;
+}
+
 int playOne(const fs::path& scenario, const fs::path& pristine, const fs::path& caseDir, const std::string& damaged,
             Damage damage) {
     const fs::path root = buildTree(pristine, caseDir, damaged, damage);
@@ -198,7 +215,7 @@ int playOne(const fs::path& scenario, const fs::path& pristine, const fs::path& 
 // The test (the parent)
 
 struct Job {
-    fs::path scenario;
+    fs::path scenario;  // or "monkey"
     std::string file;  // empty: the intact tree
     Damage damage = Damage::None;
     // Filled in by the run.
@@ -257,6 +274,8 @@ void runAll(std::vector<Job>& all, const std::string& self, const fs::path& pris
             if (!j.file.empty()) {
                 args.insert(args.end(), {"--damage", j.file, "--mode", damageName(j.damage)});
             }
+            // Random play draws its own games for every damaged tree, the same ones in every run.
+            args.insert(args.end(), {"--seed", std::to_string(next + 1)});
             std::fflush(nullptr);
             const pid_t pid = ::fork();
             if (pid == 0) {
@@ -308,8 +327,24 @@ bool readAsFarAsItGoes(const std::string& rel) { return rel.rfind("data/", 0) ==
 // pages, and an empty file shows none.
 bool toleratesEmpty(const std::string& rel) { return rel == "data/datax.dat" || rel == "data/datas.dat"; }
 
+bool isMonkey(const Job& j) { return j.scenario == "monkey"; }
+
 std::string describe(const Job& j) {
+    if (isMonkey(j)) return std::string(damageName(j.damage)) + " " + j.file + " under random play";
     return std::string(damageName(j.damage)) + " " + j.file + " under " + j.scenario.filename().string();
+}
+
+// The rule of a whole game that random play over a damaged tree broke, or empty. A handler whose
+// picture cannot be read stops where it is, as it must, and what it left undone can leave the game
+// in a state a whole game never reaches (a clock still running that should have stopped); that is
+// worth knowing but is no crash of the game, so it is listed, not failed.
+std::string brokenRule(const Job& j) {
+    if (!isMonkey(j) || j.timedOut || !WIFEXITED(j.waitStatus) || WEXITSTATUS(j.waitStatus) != 1) return {};
+    std::istringstream in(j.output);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("seed ", 0) == 0) return line;
+    return "a rule broken";
 }
 
 // What is wrong with a run over a damaged tree, or empty.
@@ -318,6 +353,11 @@ std::string judge(const Job& j, bool intactAsked) {
     if (!WIFEXITED(j.waitStatus))
         return std::string("crashes with signal ") + std::to_string(WTERMSIG(j.waitStatus)) + " (" +
                strsignal(WTERMSIG(j.waitStatus)) + ")";
+    if (isMonkey(j)) {
+        // Exit 1 is a rule of a whole game broken (see brokenRule); anything else is a crash.
+        if (WEXITSTATUS(j.waitStatus) == 0 || WEXITSTATUS(j.waitStatus) == 1) return {};
+        return "random play crashed:\n" + (j.output.size() > 600 ? j.output.substr(j.output.size() - 600) : j.output);
+    }
     if (WEXITSTATUS(j.waitStatus) != 0 || !j.finished) return "crashes (no complete report of the run)";
     if (j.status == 2) return "the scenario could not be read: " + j.unreadable;
     if (!j.stuck.empty()) return "cannot go on: " + j.stuck;
@@ -358,6 +398,7 @@ int main(int argc, char** argv) {
     fs::path play, pristine, caseDir;
     std::string damaged;
     Damage damage = Damage::None;
+    unsigned seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -377,11 +418,13 @@ int main(int argc, char** argv) {
         else if (a == "--pristine") pristine = value();
         else if (a == "--case") caseDir = value();
         else if (a == "--damage") damaged = value();
+        else if (a == "--seed") seed = unsigned(std::atoi(value().c_str()));
         else if (a == "--mode") {
             const std::string m = value();
             damage = m == "removed" ? Damage::Removed : m == "empty" ? Damage::Empty : m == "half" ? Damage::Half : Damage::None;
         } else return usage();
     }
+    if (play == "monkey") return monkeyOver(pristine, caseDir, damaged, damage, seed);
     if (!play.empty()) return playOne(play, pristine, caseDir, damaged, damage);
 
     // The scratch folder: an intact copy of the tree, and a folder for each run.
@@ -448,6 +491,7 @@ int main(int argc, char** argv) {
             for (size_t k = 0; k < it->second.size() && int(k) < perFile; ++k) chosen.push_back(it->second[k]);
         }
         for (Damage d : {Damage::Removed, Damage::Empty, Damage::Half})
+        {
             for (const Job* p : chosen) {
                 Job j;
                 j.scenario = p->scenario;
@@ -455,6 +499,12 @@ int main(int argc, char** argv) {
                 j.damage = d;
                 runs.push_back(j);
             }
+            Job m;
+            m.scenario = "monkey";
+            m.file = rel;
+            m.damage = d;
+            runs.push_back(m);
+        }
     }
     runAll(runs, self, intact, base, jobs, timeoutSeconds);
 
@@ -471,6 +521,9 @@ int main(int argc, char** argv) {
             std::cout << "ok   " << describe(j) << (j.reported.count(lower(j.file)) ? " (reported)" : "") << "\n";
         }
     }
+    for (const Job& j : runs)
+        if (const std::string rule = brokenRule(j); !rule.empty())
+            std::cout << "note " << describe(j) << ": a rule of a whole game broken: " << rule << "\n";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::cout << files.size() << " files, " << scenarioFiles.size() << " scenarios: " << runs.size()
               << " damaged runs (" << reportedRuns << " with the file reported), " << failures << " failures, "
