@@ -263,6 +263,42 @@ TEST_F(QtFolder, PointerKeepsItsHotSpot) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Pictures decoded ahead give what decoding on the spot gives: a damaged one fails to load all the
+// same, and a file changed after it was decoded ahead is decoded again.
+TEST_F(QtFolder, PicturesDecodedAheadAreTheFilesAsTheyAreWhenWanted) {
+    auto jpeg = [](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPG");
+        return buf.data().toStdString();
+    };
+    writeFile(root / "pict" / "pictc.jpg", jpeg(40, 30));
+    writeFile(root / "pict" / "changed.jpg", jpeg(40, 30));
+    writeFile(root / "pict" / "broken.jpg", jpeg(40, 30).substr(0, 20) + "not a picture");
+    ui::qt::QtBackend backend(root, saveDir, {});
+    backend.pictures().useAhead(std::make_unique<ui::qt::PicturesAhead>(
+        backend.files(), std::vector<std::string>{"pict\\pictc.jpg", "PICT\\changed.jpg", "pict\\broken.jpg"},
+        std::vector<std::string>{"Form1", "no such design"}, 2));
+    QTest::qWait(200);
+    writeFile(root / "pict" / "changed.jpg", jpeg(20, 10));
+    fs::last_write_time(root / "pict" / "changed.jpg", fs::last_write_time(root / "pict" / "pictc.jpg") + std::chrono::seconds(5));
+
+    auto loaded = [&](const std::string& file) {
+        const auto info = backend.loadPicture(file);
+        return info ? QSize(info->width, info->height) : QSize();
+    };
+    EXPECT_EQ(loaded("Pict\\PICTC.jpg"), QSize(40, 30));
+    EXPECT_EQ(loaded("pict\\changed.jpg"), QSize(20, 10));
+    EXPECT_EQ(loaded("pict\\broken.jpg"), QSize());
+    EXPECT_EQ(backend.pictures().design("no such design"), nullptr);
+    ui::qt::PictureCache onTheSpot(backend.files());
+    const QImage* icon = backend.pictures().design("Form1");
+    ASSERT_EQ(icon == nullptr, onTheSpot.design("Form1") == nullptr);
+    if (icon) EXPECT_TRUE(*icon == *onTheSpot.design("Form1"));
+}
+
 TEST_F(QtFolder, PopupMenuChoiceReachesTheGameAfterItsHandler) {
     ui::qt::QtBackend backend(root, saveDir, {});
     ui::App app(backend);

@@ -68,6 +68,24 @@ QFont fitted(QFont font, const QStringList& lines, int width) {
 // The colour a component stands on: its parent's, or the window's.
 QColor groundOf(const Component& c) { return c.parent ? rgb(c.parent->color) : rgb(c.form.color); }
 
+// A line one game pixel wide along a row or a column, from a to b with both ends, in c. It is filled
+// as a rectangle so that it covers whole game pixels at any display scale: a drawn line would be
+// one screen pixel thin at a scale of 2 and leave the rest of its game pixels to what lies beneath.
+void line(QPainter& p, QPoint a, QPoint b, const QColor& c) {
+    p.fillRect(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))), c);
+}
+void line(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c) { line(p, QPoint(x1, y1), QPoint(x2, y2), c); }
+
+// The outline a one-pixel pen draws for drawRect(r): the border of r grown by one pixel to the
+// right and down.
+void outline(QPainter& p, const QRect& r, const QColor& c) {
+    const int l = r.left(), t = r.top(), rt = r.left() + r.width(), b = r.top() + r.height();
+    line(p, l, t, rt, t, c);
+    line(p, l, b, rt, b, c);
+    line(p, l, t, l, b, c);
+    line(p, rt, t, rt, b, c);
+}
+
 // A classic two-step raised or sunken edge around r.
 void edge3d(QPainter& p, const QRect& r, bool raised) {
     const QColor outerTL = raised ? kHighlight : kShadow;
@@ -75,12 +93,10 @@ void edge3d(QPainter& p, const QRect& r, bool raised) {
     const QColor innerTL = raised ? kFace : kDarkShadow;
     const QColor innerBR = raised ? kShadow : kFace;
     auto box = [&](const QRect& b, const QColor& tl, const QColor& br) {
-        p.setPen(tl);
-        p.drawLine(b.left(), b.top(), b.right() - 1, b.top());
-        p.drawLine(b.left(), b.top(), b.left(), b.bottom() - 1);
-        p.setPen(br);
-        p.drawLine(b.left(), b.bottom(), b.right(), b.bottom());
-        p.drawLine(b.right(), b.top(), b.right(), b.bottom());
+        line(p, b.left(), b.top(), b.right() - 1, b.top(), tl);
+        line(p, b.left(), b.top(), b.left(), b.bottom() - 1, tl);
+        line(p, b.left(), b.bottom(), b.right(), b.bottom(), br);
+        line(p, b.right(), b.top(), b.right(), b.bottom(), br);
     };
     box(r, outerTL, outerBR);
     box(r.adjusted(1, 1, -1, -1), innerTL, innerBR);
@@ -88,12 +104,12 @@ void edge3d(QPainter& p, const QRect& r, bool raised) {
 
 // A one-pixel raised or lowered line box (panels, bevels).
 void edge1(QPainter& p, const QRect& r, bool raised) {
-    p.setPen(raised ? kHighlight : kShadow);
-    p.drawLine(r.left(), r.top(), r.right(), r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-    p.setPen(raised ? kShadow : kHighlight);
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    const QColor tl = raised ? kHighlight : kShadow;
+    const QColor br = raised ? kShadow : kHighlight;
+    line(p, r.left(), r.top(), r.right(), r.top(), tl);
+    line(p, r.left(), r.top(), r.left(), r.bottom(), tl);
+    line(p, r.left(), r.bottom(), r.right(), r.bottom(), br);
+    line(p, r.right(), r.top(), r.right(), r.bottom(), br);
 }
 
 void text(QPainter& p, const QRect& r, int flags, const QString& s, const QColor& color, bool enabled) {
@@ -160,10 +176,8 @@ void paintButton(QPainter& p, const Component& c, bool down) {
     const QRect r(0, 0, c.width, c.height);
     p.fillRect(r, kFace);
     if (down) {
-        p.setPen(kDarkShadow);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(kShadow);
-        p.drawRect(r.adjusted(1, 1, -2, -2));
+        outline(p, r.adjusted(0, 0, -1, -1), kDarkShadow);
+        outline(p, r.adjusted(1, 1, -2, -2), kShadow);
     } else {
         edge3d(p, r, true);
     }
@@ -221,10 +235,8 @@ void paintGroupBox(QPainter& p, const Component& c) {
     const QFontMetrics fm(f);
     const int top = fm.height() / 2;
     const QRect frame(0, top, c.width - 1, c.height - top - 1);
-    p.setPen(kShadow);
-    p.drawRect(frame.adjusted(0, 0, -1, -1));
-    p.setPen(kHighlight);
-    p.drawRect(frame.adjusted(1, 1, 0, 0));
+    outline(p, frame.adjusted(0, 0, -1, -1), kShadow);
+    outline(p, frame.adjusted(1, 1, 0, 0), kHighlight);
     const QString s = qs(c.caption());
     if (!s.isEmpty()) {
         const QRect tr(8, 0, fm.horizontalAdvance(s) + 4, fm.height());
@@ -583,6 +595,9 @@ QSize labelTextSize(const Component& label) {
 
 void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const PaintState& state) {
     p.save();
+    // On a screen scaled to more (or fewer) pixels than the game's, the pictures are enlarged
+    // smoothly; at a scale of 1 they are drawn pixel for pixel.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, p.device() && p.device()->devicePixelRatioF() != 1.0);
     p.setClipRect(QRect(0, 0, form.clientWidth, form.clientHeight), Qt::IntersectClip);
     p.fillRect(QRect(0, 0, form.clientWidth, form.clientHeight), rgb(form.color));
     paintSiblings(p, form.stack, pictures, state);
