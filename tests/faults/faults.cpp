@@ -9,7 +9,8 @@
 // First every scenario is played once over the intact tree, to learn which files it asks for;
 // then, for each file and each damage, up to --per-file of the quickest scenarios that ask for it
 // are played over the damaged tree (a file no scenario asks for is still damaged and played under
-// the quickest scenario, which must then not mention it). A scenario's own checks may fail once a
+// the quickest scenario, which must then not mention it, and the test fails: every file of the
+// tree wants a scenario that uses it). A scenario's own checks may fail once a
 // file is missing: that is expected, and only a crash, a hang, a missing report or a game that
 // cannot go on fails the test. Each damaged tree is also given to the monkey (druven-monkey --root)
 // for a short round of random play, which must neither crash nor hang (a rule of a whole game that
@@ -524,16 +525,19 @@ int main(int argc, char** argv) {
     for (const Job& j : runs)
         if (const std::string rule = brokenRule(j); !rule.empty())
             std::cout << "note " << describe(j) << ": a rule of a whole game broken: " << rule << "\n";
+    if (!unused.empty()) {
+        // Damaged, they were played (under the quickest scenario and at random), but no scenario
+        // shows that the game reports them where it needs them: a scenario that uses each is due.
+        std::cout << "FAIL " << unused.size() << " files that no scenario asks for (damaged under "
+                  << quickest->scenario.filename().string() << " only):";
+        for (const std::string& u : unused) std::cout << " " << u;
+        std::cout << "\n";
+        ++failures;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::cout << files.size() << " files, " << scenarioFiles.size() << " scenarios: " << runs.size()
               << " damaged runs (" << reportedRuns << " with the file reported), " << failures << " failures, "
               << int(seconds) << " s\n";
-    if (!unused.empty()) {
-        std::cout << unused.size() << " files that no scenario asks for (damaged under "
-                  << quickest->scenario.filename().string() << " only):";
-        for (const std::string& u : unused) std::cout << " " << u;
-        std::cout << "\n";
-    }
     std::error_code ec;
     fs::remove_all(base, ec);
     return failures == 0 ? 0 : 1;
