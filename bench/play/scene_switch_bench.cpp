@@ -6,12 +6,15 @@
 // The route: ground floor -> upper corridor -> classroom (the professor's table) -> desk ->
 // corridor during the preparation -> back at the desk -> answering -> result picture -> epilogue.
 // The clicks are the player's; where the game would wait for a conversation or a clock, the bench
-// sets the flag that conversation or clock would set and lets the handler run.
+// sets the flag that conversation or clock would set and lets the handler run. Music is off unless
+// --music is given.
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -108,8 +111,23 @@ std::vector<Switch> route() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    int rounds = 30;
+    bool music = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--music"))
+            music = true;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // With --music the tracks change as in the game, FluidSynth playing; without a sound device,
+    // into ALSA's null device (see the memory benchmark).
+    std::filesystem::path alsaConf;
+    if (music && !std::filesystem::exists("/dev/snd") && !std::getenv("ALSA_CONFIG_PATH")) {
+        alsaConf = std::filesystem::temp_directory_path() / ("druven-bench-alsa-" + std::to_string(::getpid()) + ".conf");
+        std::ofstream(alsaConf) << "pcm.!default { type null }\n";
+        ::setenv("ALSA_CONFIG_PATH", alsaConf.c_str(), 1);
+    }
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const std::filesystem::path root = DRUVEN_RUNTIME_DIR;
@@ -120,10 +138,16 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::string>> shown(switches.size());
 
     for (int round = 0; round <= rounds; ++round) {
-        auto game = std::make_unique<playbench::Game>(root, saveDir, std::vector<std::filesystem::path>{});
+        auto game = std::make_unique<playbench::Game>(
+            root, saveDir, music ? ui::qt::MusicPlayer::defaultSoundFonts() : std::vector<std::filesystem::path>{});
         TForm1& f1 = game->f1();
-        // Music off: the tracks are the music benchmark's business.
-        f1.state.musicOn = false;
+        f1.state.musicOn = music;
+        if (music) {
+            // The player reads the menu while the synthesizer gets ready (as the game does a second
+            // after its first paint); the soundfont's loading is not part of any switch.
+            game->backend.music().prepareInBackground();
+            game->backend.music().silent();
+        }
         game->press(*game->program.windows.Form5->Button1);  // NEW
         game->settle();
 
@@ -162,6 +186,10 @@ int main(int argc, char** argv) {
             }
             switchMs[k].push_back(ms);
         }
+        if (music && (game->backend.music().silent() || f1.musicFile != "music\\mus1.mid")) {
+            std::fprintf(stderr, "the music did not play through the route\n");
+            return 1;
+        }
         // The route must really have arrived in the epilogue.
         if (!f1.visible() || !f1.Image->shown() || !f1.dvoechnik2->shown()) {
             std::fprintf(stderr, "the route did not end in the epilogue\n");
@@ -182,8 +210,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("scene switches on the Qt backend (%s platform), %d rounds, each a new game\n",
-                qPrintable(QGuiApplication::platformName()), rounds);
+    std::printf("scene switches on the Qt backend (%s platform), %d rounds, each a new game, music %s\n",
+                qPrintable(QGuiApplication::platformName()), rounds,
+                music ? (alsaConf.empty() ? "on" : "on (ALSA null device)") : "off");
     std::printf("  %-32s %9s %9s %9s %7s  %s\n", "switch", "median ms", "p99 ms", "decode ms", "ratio", "pictures shown");
     std::vector<double> all;
     double sumSwitch = 0, sumDecode = 0, worstRatio = 0;
@@ -205,5 +234,6 @@ int main(int argc, char** argv) {
                 "(target <= 1.50)\n",
                 sumSwitch, sumDecode, sumSwitch / sumDecode, worstRatio);
     std::filesystem::remove_all(saveDir);
+    if (!alsaConf.empty()) std::filesystem::remove(alsaConf);
     return 0;
 }

@@ -173,8 +173,27 @@ bool MusicPlayer::ensureSynth() {
     return true;
 }
 
+// Holds off the sound device's thread while a player is changed. The thread only skips its blocks
+// meanwhile (they stay silent): were it to wait for the lock, it could take it again and again
+// before the game's thread gets it, and the game would stand still.
+class MusicPlayer::Changing {
+public:
+    explicit Changing(MusicPlayer& p) : p_(p) {
+        p_.changing_.store(true);
+        p_.rendering_.lock();
+    }
+    ~Changing() {
+        p_.rendering_.unlock();
+        p_.changing_.store(false);
+    }
+
+private:
+    MusicPlayer& p_;
+};
+
 int MusicPlayer::render(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
     auto* self = static_cast<MusicPlayer*>(data);
+    if (self->changing_.load()) return FLUID_OK;
     std::lock_guard lock(self->rendering_);
     // Where the device gives no buffers for the effects, the reverb goes into the dry sound.
     if (!fx) return fl().fluid_synth_process(self->synth_, len, nout, out, nout, out);
@@ -185,7 +204,7 @@ void MusicPlayer::dropPlayer() {
     if (!player_) return;
     // A player stopped is still read by the sound device's thread until its next block: it is
     // taken apart only between two blocks.
-    std::lock_guard lock(rendering_);
+    Changing changing(*this);
     fl().fluid_player_stop(player_);
     fl().delete_fluid_player(player_);
     player_ = nullptr;
@@ -195,7 +214,7 @@ void MusicPlayer::dropPlayer() {
 bool MusicPlayer::makePlayer() {
     dropPlayer();
     if (!ensureSynth()) return false;
-    std::lock_guard lock(rendering_);
+    Changing changing(*this);
     player_ = fl().new_fluid_player(synth_);
     if (!player_) return false;
     if (fl().fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK) {

@@ -2,6 +2,7 @@
 // soundfont. Without a sound device or a soundfont the game goes on silent, and says so once.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -74,7 +75,9 @@ private:
     bool tried_ = false;
     bool silent_ = false;
     std::thread preparing_;
+    class Changing;
     std::mutex rendering_;
+    std::atomic<bool> changing_{false};
 };
 
 }  // namespace ui::qt
