@@ -11,7 +11,7 @@ packages=(
   timgm6mb-soundfont
   libgtest-dev
   clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev groff-base
 )
 missing=()
 for p in "${packages[@]}"; do
