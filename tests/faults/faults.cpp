@@ -365,8 +365,9 @@ std::string judge(const Job& j, bool intactAsked) {
     const std::string rel = lower(j.file);
     const bool reported = j.reported.count(rel) > 0;
     const bool named = j.named.count(rel) > 0;
+    // The saved game lies outside the game folder, and some scenarios damage it on purpose.
     for (const std::string& other : j.reported)
-        if (other != rel) return "reports " + other + ", which is intact";
+        if (other != rel && other.rfind("..", 0) != 0) return "reports " + other + ", which is intact";
     if (!intactAsked) {
         if (reported || named) return "reports the file, which the intact run never asked for";
         return {};
