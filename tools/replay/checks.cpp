@@ -43,23 +43,20 @@ Runner::Named componentOrWindow(Runner& r, const std::string& name) {
     return n;
 }
 
-void visibility(Runner& r, const Line& l, bool want) {
+// Every named component or window answers `property` with `want`; the failure names the others.
+void eachHas(Runner& r, const Line& l, bool (*property)(const Runner::Named&), bool want, const char* ifTrue,
+             const char* ifFalse) {
     std::string wrong;
     for (const Arg& a : l.args) {
         Runner::Named n = componentOrWindow(r, a.text);
-        if (shownNow(n) != want) wrong += (wrong.empty() ? "" : ", ") + n.name;
+        if (property(n) != want) wrong += (wrong.empty() ? "" : ", ") + n.name;
     }
-    if (!wrong.empty()) r.fail(wrong + (want ? " hidden" : " shown"));
+    if (!wrong.empty()) r.fail(wrong + (want ? ifFalse : ifTrue));
 }
 
-void enabledness(Runner& r, const Line& l, bool want) {
-    std::string wrong;
-    for (const Arg& a : l.args) {
-        Runner::Named n = componentOrWindow(r, a.text);
-        if (enabledNow(n) != want) wrong += (wrong.empty() ? "" : ", ") + n.name;
-    }
-    if (!wrong.empty()) r.fail(wrong + (want ? " disabled" : " enabled"));
-}
+void visibility(Runner& r, const Line& l, bool want) { eachHas(r, l, shownNow, want, " shown", " hidden"); }
+
+void enabledness(Runner& r, const Line& l, bool want) { eachHas(r, l, enabledNow, want, " enabled", " disabled"); }
 
 void windowState(Runner& r, const Line& l, bool minimized) {
     for (const Arg& a : l.args) {
