@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script_reader conversation save remarks walkthrough)
+[ ${#targets[@]} -eq 0 ] && targets=(script_reader conversation save remarks walkthrough picture)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -38,6 +38,7 @@ seed_data() {
       done ;;
     remarks) { printf '\xff\x3f\x05'; cat "$build/data/datax.dat"; } >"$dir/build-datax" ;;
     walkthrough) cp "$build/data/datas.dat" "$dir/build-datas" ;;
+    picture) for f in pict/pict9.jpg pict/eye.bmp pict/ico0.ico cards/0.jpg; do cp "$build/$f" "$dir/build-$(basename "$f")"; done ;;
   esac
 }
 

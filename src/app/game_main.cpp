@@ -17,15 +17,23 @@ namespace app {
 namespace {
 
 // The game folder: the folder of the program, where the build puts the pictures, pointers, music
-// and texts beside it; an installed game keeps them in its share folder instead.
+// and texts beside it; an installed game keeps them in its share folder instead. It is known before
+// the Qt application is made (from the system's link to the running program), so that the first
+// pictures can be decoded meanwhile; empty where that link cannot be read.
+std::filesystem::path gameFolderEarly() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty()) return {};
+    return ui::GameFiles::findGameFolder(program.parent_path(), DRUVEN_INSTALLED_DATA);
+}
+
 std::filesystem::path gameFolder() {
     const std::filesystem::path here = QCoreApplication::applicationDirPath().toStdString();
     return ui::GameFiles::findGameFolder(here, DRUVEN_INSTALLED_DATA);
 }
 
-// The pictures of the first screen, decoded on threads of their own while the windows are made:
-// the main window's first picture and its icon, and the menu's two title pictures. The first of
-// them also loads Qt's picture plugins, which would otherwise be the main window's first wait.
+// The pictures of the first screen, decoded on threads of their own while Qt and the windows are
+// made: the main window's first picture and its icon, and the menu's two title pictures.
 std::unique_ptr<ui::qt::PicturesAhead> startFirstPictures(const ui::GameFiles& files) {
     return std::make_unique<ui::qt::PicturesAhead>(files, std::vector<std::string>{"pict\\pictc.jpg"},
                                                    std::vector<std::string>{"Form1", "Image0", "Image1"}, 3);
@@ -34,14 +42,17 @@ std::unique_ptr<ui::qt::PicturesAhead> startFirstPictures(const ui::GameFiles& f
 }  // namespace
 
 int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, Program&)>& prepare) {
-    // The fonts take a good part of the start to read: they are read on a thread of their own while
-    // Qt and the windows are made.
+    // The fonts take a good part of the start to read: the font configuration and Qt's list of the
+    // fonts are read on a thread of their own while Qt and the windows are made.
     ui::qt::FontsAhead fonts;
     // The windows are placed by the game (the menu and the conversation over the main window), which
     // a Wayland desktop does not allow its clients; where X is offered as well, the game uses it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    std::filesystem::path root = gameFolderEarly();
+    std::unique_ptr<ui::qt::PicturesAhead> firstPictures;
+    if (!root.empty()) firstPictures = startFirstPictures(ui::GameFiles(root, {}));
     QApplication qapp(argc, argv);
     fonts.applicationMade();
     // Made after the application, so gone before it: the font thread ends before Qt does.
@@ -52,9 +63,9 @@ int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, 
 
     QGuiApplication::setDesktopFileName(QStringLiteral("druven2002"));
 
-    const std::filesystem::path root = gameFolder();
+    if (root.empty()) root = gameFolder();
     ui::qt::QtBackend backend(root, ui::GameFiles::defaultSaveDir(root));
-    backend.pictures().useAhead(startFirstPictures(backend.files()));
+    backend.pictures().useAhead(firstPictures ? std::move(firstPictures) : startFirstPictures(backend.files()));
 
     int screenWidth = 0, screenHeight = 0;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QApplication>
 #include <QBuffer>
 #include <QImageWriter>
@@ -20,12 +21,15 @@
 #include "core/game.h"
 #include "shell/Unit5.h"
 #include "shell/program.h"
+#include "ui/qt/font_config.h"
 #include "ui/qt/painter.h"
 #include "ui/qt/qt_backend.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+bool gameFonts = false;  // whether the game's font configuration is in use
 
 fs::path scratchDir() {
     std::string tmpl = (fs::temp_directory_path() / "druven-qt-test-XXXXXX").string();
@@ -244,6 +248,26 @@ std::string cursorFile(int hotX, int hotY) {
     return bytes;
 }
 
+// The game's own font configuration gives the faces this system's configuration gives: "Sans" in
+// DejaVu Sans, "Monospace" in DejaVu Sans Mono, and a family that is not installed ("NEW" on the
+// menu) in DejaVu Sans.
+TEST(GameFonts, TheWindowsGetTheFacesTheSystemWouldGive) {
+    ASSERT_TRUE(gameFonts);
+    auto face = [](const char* family, bool bold, bool italic) {
+        QFont font(QString::fromLatin1(family));
+        font.setPixelSize(12);
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setStyleHint(QFont::SansSerif);
+        const QFontInfo info(font);
+        return (info.family() + (info.bold() ? " bold" : "") + (info.italic() ? " italic" : "")).toStdString();
+    };
+    EXPECT_EQ(face("Sans", false, false), "DejaVu Sans");
+    EXPECT_EQ(face("Sans", true, false), "DejaVu Sans bold");
+    EXPECT_EQ(face("Monospace", false, false), "DejaVu Sans Mono");
+    EXPECT_EQ(face("URW Chancery L", false, true), "DejaVu Sans italic");
+}
+
 TEST_F(QtFolder, PointerKeepsItsHotSpot) {
     writeFile(root / "pict" / "hand.cur", cursorFile(7, 21));
     writeFile(root / "pict" / "broken.cur", "not a cursor");
@@ -277,9 +301,14 @@ TEST_F(QtFolder, PicturesDecodedAheadAreTheFilesAsTheyAreWhenWanted) {
     writeFile(root / "pict" / "pictc.jpg", jpeg(40, 30));
     writeFile(root / "pict" / "changed.jpg", jpeg(40, 30));
     writeFile(root / "pict" / "broken.jpg", jpeg(40, 30).substr(0, 20) + "not a picture");
+    // A bitmap needs Qt's own reader, which is not decoded ahead but when wanted.
+    QBuffer bmp;
+    bmp.open(QIODevice::WriteOnly);
+    QImage(12, 7, QImage::Format_RGB32).save(&bmp, "BMP");
+    writeFile(root / "pict" / "eye.bmp", bmp.data().toStdString());
     ui::qt::QtBackend backend(root, saveDir, {});
     backend.pictures().useAhead(std::make_unique<ui::qt::PicturesAhead>(
-        backend.files(), std::vector<std::string>{"pict\\pictc.jpg", "PICT\\changed.jpg", "pict\\broken.jpg"},
+        backend.files(), std::vector<std::string>{"pict\\pictc.jpg", "PICT\\changed.jpg", "pict\\broken.jpg", "pict\\eye.bmp"},
         std::vector<std::string>{"Form1", "no such design"}, 2));
     QTest::qWait(200);
     writeFile(root / "pict" / "changed.jpg", jpeg(20, 10));
@@ -292,6 +321,7 @@ TEST_F(QtFolder, PicturesDecodedAheadAreTheFilesAsTheyAreWhenWanted) {
     EXPECT_EQ(loaded("Pict\\PICTC.jpg"), QSize(40, 30));
     EXPECT_EQ(loaded("pict\\changed.jpg"), QSize(20, 10));
     EXPECT_EQ(loaded("pict\\broken.jpg"), QSize());
+    EXPECT_EQ(loaded("pict\\eye.bmp"), QSize(12, 7));
     EXPECT_EQ(backend.pictures().design("no such design"), nullptr);
     ui::qt::PictureCache onTheSpot(backend.files());
     const QImage* icon = backend.pictures().design("Form1");
@@ -431,6 +461,8 @@ TEST_F(QtFolder, TracksChangeWhileTheSoundDevicePlays) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The windows are drawn in the game's fonts, as the game sets them up.
+    gameFonts = ui::qt::useGameFontConfiguration();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

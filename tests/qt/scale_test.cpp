@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "shell/Unit5.h"
 #include "shell/program.h"
+#include "ui/qt/font_config.h"
 #include "ui/qt/painter.h"
 #include "ui/qt/qt_backend.h"
 
@@ -162,6 +163,7 @@ TEST_F(ScaledGame, FramesAndLinesLieOnTheGamePixels) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
+    ui::qt::useGameFontConfiguration();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

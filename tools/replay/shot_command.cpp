@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "replay/runner.h"
+#include "ui/qt/font_config.h"
 #include "ui/qt/painter.h"
 
 namespace replay {
@@ -18,6 +19,8 @@ void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "druven-replay";
     static char* argv[] = {name, nullptr};
+    // The shots show the windows in the game's own fonts.
+    ui::qt::useGameFontConfiguration();
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
 }

@@ -69,19 +69,19 @@ FormWindow::FormWindow(QtBackend& backend, Form& form) : QWidget(nullptr), backe
 bool FormWindow::takesInput() const { return form_.visible() && form_.enabled() && !form_.minimized(); }
 
 void FormWindow::paintEvent(QPaintEvent*) {
+    if (form_.minimized() && !minimizedPaint_) {
+        // A minimized window is not seen on a desktop; where the window system shows it all the
+        // same, it gets its picture once the windows in front have theirs (drawing even a plain
+        // fill into its fresh buffer first would cost the menu its first frame's time).
+        QTimer::singleShot(50, this, [this] {
+            minimizedPaint_ = true;
+            repaint();
+            minimizedPaint_ = false;
+        });
+        return;
+    }
     {
         QPainter p(this);
-        if (form_.minimized() && !minimizedPaint_) {
-            // A minimized window is not seen on a desktop; where the window system shows it all the
-            // same, it gets its picture once the windows in front have theirs.
-            p.fillRect(rect(), QColor(int((form_.color >> 16) & 0xFF), int((form_.color >> 8) & 0xFF), int(form_.color & 0xFF)));
-            QTimer::singleShot(50, this, [this] {
-                minimizedPaint_ = true;
-                repaint();
-                minimizedPaint_ = false;
-            });
-            return;
-        }
         paintForm(p, form_, backend_.pictures(), state_);
         painted_ = lookOf(form_);
     }

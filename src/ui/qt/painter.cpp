@@ -1,6 +1,6 @@
 #include "ui/qt/painter.h"
 
-#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -19,6 +19,7 @@
 #include "ui/decode/pictures.h"
 #include "ui/design.h"
 #include "ui/files.h"
+#include "ui/qt/font_config.h"
 
 namespace fs = std::filesystem;
 
@@ -381,13 +382,19 @@ void paintSiblings(QPainter& p, const std::vector<Component*>& siblings, Picture
 // and what lies wholly beneath it need not be drawn at all.
 std::optional<QImage> withoutNeedlessAlpha(std::optional<QImage> img) {
     if (!img || !img->hasAlphaChannel()) return img;
-    const QImage argb = img->convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255) return argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (img->format() != QImage::Format_ARGB32) img->convertTo(QImage::Format_ARGB32);
+    const int width = img->width(), height = img->height();
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img->constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(line[x]) != 255) {
+                img->convertTo(QImage::Format_ARGB32_Premultiplied);
+                return img;
+            }
     }
-    return argb.convertToFormat(QImage::Format_RGB32);
+    // Opaque throughout: the same pixels, read without their alpha.
+    img->reinterpretAsFormat(QImage::Format_RGB32);
+    return img;
 }
 
 long long mtimeOf(const fs::path& path, std::error_code& ec) {
@@ -399,9 +406,7 @@ std::optional<QImage> decodeFile(const fs::path& path) { return withoutNeedlessA
 std::optional<QImage> decodeDesign(const std::string& name) {
     const DesignPicture* d = findDesignPicture(name);
     if (!d) return std::nullopt;
-    QImage decoded = QImage::fromData(d->data, int(d->size), "PNG");
-    if (decoded.isNull()) return std::nullopt;
-    return withoutNeedlessAlpha(decoded);
+    return withoutNeedlessAlpha(decodePictureData(std::string_view(reinterpret_cast<const char*>(d->data), d->size)));
 }
 
 }  // namespace
@@ -432,9 +437,9 @@ FontsAhead::FontsAhead() : state_(std::make_shared<State>()) {
         aheadPending = true;
     }
     thread_ = std::thread([s = state_] {
-        // Qt reads the configuration through the same library, which keeps what was read.
-        using Init = int (*)();
-        if (auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"))) init();
+        // Qt reads the configuration through the same library, which keeps what was read: the
+        // game's own where its faces are installed, else the system's.
+        if (!useGameFontConfiguration()) FcInit();
         std::unique_lock lock(s->mutex);
         s->changed.wait(lock, [&] { return s->applicationMade || s->leaving; });
         if (!s->leaving) {
@@ -501,7 +506,12 @@ PicturesAhead::PicturesAhead(const GameFiles& files, const std::vector<std::stri
             f.size = fs::file_size(path, size);
             f.mtime = mtimeOf(path, time);
             f.found = !size && !time;
-            if (f.found) f.image = decodeFile(path);
+            // Only what needs none of Qt's plugins: those may not be ready yet.
+            if (f.found) {
+                const auto bytes = readWholeFile(path);
+                f.decoded = bytes && decodedWithoutPlugins(*bytes);
+                if (f.decoded) f.image = withoutNeedlessAlpha(decodePictureData(*bytes));
+            }
             return f;
         });
         files_.emplace(path->string(), task.get_future());
@@ -560,7 +570,7 @@ const QImage* PictureCache::file(const std::string& gameFile) {
     auto it = files_decoded_.find(key);
     if (it == files_decoded_.end() || it->second.size != size || it->second.mtime != mtime) {
         std::optional<PicturesAhead::File> ahead = ahead_ ? ahead_->takeFile(key) : std::nullopt;
-        if (ahead && ahead->found && ahead->size == size && ahead->mtime == mtime)
+        if (ahead && ahead->found && ahead->decoded && ahead->size == size && ahead->mtime == mtime)
             it = files_decoded_.insert_or_assign(key, Entry{size, mtime, std::move(ahead->image)}).first;
         else
             it = files_decoded_.insert_or_assign(key, Entry{size, mtime, decodeFile(*path)}).first;

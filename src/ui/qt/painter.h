@@ -28,7 +28,9 @@ class GameFiles;
 namespace ui::qt {
 
 // Pictures decoded on threads of their own before they are wanted: the start decodes the pictures of
-// its first windows while the program makes itself ready. Each is decoded exactly as the cache
+// its first windows while the program makes itself ready, from its first moment on (only JPEG and
+// PNG files, which need none of Qt's picture plugins, are decoded here; any other is left to be
+// decoded when wanted). Each is decoded exactly as the cache
 // decodes it (a file that does not decode comes out empty, as it would on the spot), and the cache
 // takes a file from here only while it is still the one decoded: same place, size and time.
 class PicturesAhead {
@@ -45,6 +47,7 @@ private:
     friend class PictureCache;
     struct File {
         bool found = false;  // the file's size and time could be read
+        bool decoded = false;  // it was decoded here (it is of a kind read without Qt's plugins)
         std::uintmax_t size = 0;
         long long mtime = 0;
         std::optional<QImage> image;
@@ -91,8 +94,8 @@ private:
     std::unique_ptr<PicturesAhead> ahead_;
 };
 
-// The system's font configuration and Qt's list of the fonts, read on a thread of their own while
-// the program starts: FontsAhead is made at the very start, is told when the application exists
+// The font configuration (the game's own where its faces are installed, see font_config.h, else the
+// system's) and Qt's list of the fonts, read on a thread of their own while the program starts: FontsAhead is made at the very start, is told when the application exists
 // (Qt lists the fonts only then), and the first text drawn waits for it rather than reading the
 // configuration a second time. It waits for its thread when it goes.
 class FontsAhead {
