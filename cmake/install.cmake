@@ -27,7 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The music needs a General MIDI soundfont at run time.
 # FluidSynth is opened by name when the music starts, so the library is named here too.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, timgm6mb-soundfont | fluid-soundfont-gm | musescore-general-soundfont-small")
+# The windows are drawn in DejaVu Sans (the game's own font configuration).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, fonts-dejavu-core, timgm6mb-soundfont | fluid-soundfont-gm | musescore-general-soundfont-small")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)
