@@ -68,11 +68,12 @@ TEST(AssetCompiler, ManifestEntriesAndTheirLayers) {
                   "cur pict/1.cur 32x32 hot=16,3 items/a.svg   # trailing note\n"
                   "jpg pict/p.jpg 200x434 fill:#d8c7a0 scenes/s.svg@-184,-47,640,480 b.svg#head@1,2,30,0!flip\n"
                   "jpg cards/7.jpg 90x113 deck:7\n"
-                  "design Form4.Image1 100x75\n");
+                  "design Form4.Image1 100x75\n"
+                  "pixels Image0 353x312 a.svg\n");
     QString error;
     const auto entries = assetc::readManifest(path, error);
     ASSERT_TRUE(entries.has_value()) << error.toStdString();
-    ASSERT_EQ(entries->size(), 4u);
+    ASSERT_EQ(entries->size(), 5u);
     const auto& cur = (*entries)[0];
     EXPECT_EQ(cur.format, assetc::Format::Cursor);
     EXPECT_EQ(cur.hotSpot, QPoint(16, 3));
@@ -87,6 +88,35 @@ TEST(AssetCompiler, ManifestEntriesAndTheirLayers) {
     EXPECT_TRUE(layers[2].flip);
     EXPECT_EQ((*entries)[2].layers[0].card, 7);
     EXPECT_TRUE((*entries)[3].placeholder());
+    EXPECT_FALSE((*entries)[3].readyPixels);
+    EXPECT_EQ((*entries)[4].format, assetc::Format::Design);
+    EXPECT_TRUE((*entries)[4].readyPixels);
+}
+
+// A design picture compiled in as ready pixels draws as the picture it was made from, kept without
+// alpha where it is opaque throughout; pixels that do not fill the picture's size are no picture.
+TEST(AssetCompiler, ReadyPixelsAreThePicture) {
+    QImage opaqueImage = sample().convertToFormat(QImage::Format_ARGB32);
+    opaqueImage.fill(qRgb(10, 200, 30));
+    opaqueImage.setPixel(3, 4, qRgb(250, 1, 2));
+    const struct {
+        QImage image;
+        bool opaque;
+    } cases[] = {{sample(), false}, {opaqueImage, true}};
+    for (const auto& [image, isOpaque] : cases) {
+        bool opaque = false;
+        const QByteArray bytes = assetc::readyPixels(image, opaque);
+        EXPECT_EQ(opaque, isOpaque);
+        ui::DesignPicture d{"x", reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+                            image.width(), image.height(),
+                            opaque ? ui::DesignData::Opaque : ui::DesignData::Premultiplied};
+        const auto drawn = ui::decodeDesignPicture(d);
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_EQ(drawn->hasAlphaChannel(), !opaque);
+        EXPECT_TRUE(drawn->convertToFormat(QImage::Format_ARGB32) == image.convertToFormat(QImage::Format_ARGB32));
+        d.size -= 4;
+        EXPECT_FALSE(ui::decodeDesignPicture(d).has_value());
+    }
 }
 
 TEST(AssetCompiler, ManifestFaultsNameTheirLine) {

@@ -87,9 +87,7 @@ std::vector<Expected> designPictures() {
 std::optional<QImage> designImage(const std::string& name) {
     const ui::DesignPicture* d = ui::findDesignPicture(name);
     if (!d) return std::nullopt;
-    QImage image = QImage::fromData(d->data, int(d->size), "PNG");
-    if (image.isNull()) return std::nullopt;
-    return image;
+    return ui::decodeDesignPicture(*d);
 }
 
 TEST(Assets, EveryPictureDecodesAtItsSize) {

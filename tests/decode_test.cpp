@@ -64,7 +64,7 @@ TEST(Decoder, ReadsTheGamesJpegAndPngFilesAsQtsReadersDo) {
         }
     EXPECT_GT(jpegs, 60);
     // The pictures of the window design, compiled into the program as PNG.
-    for (const char* name : {"corr", "devka1", "Form1", "Image0", "Image1", "SpeedButton1", "shoko"}) {
+    for (const char* name : {"corr", "devka1", "Image2", "Image5", "SpeedButton1", "shoko"}) {
         const ui::DesignPicture* d = ui::findDesignPicture(name);
         ASSERT_NE(d, nullptr) << name;
         expectSameAsQt(name, std::string(reinterpret_cast<const char*>(d->data), d->size), "png", QImage::Format_ARGB32);

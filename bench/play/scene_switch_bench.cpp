@@ -70,8 +70,7 @@ bool decodeOne(const std::string& name, const ui::GameFiles& files, std::vector<
     std::optional<QImage> img;
     if (name.rfind("design:", 0) == 0) {
         if (const ui::DesignPicture* d = ui::findDesignPicture(name.substr(7))) {
-            QImage decoded = QImage::fromData(d->data, int(d->size), "PNG");
-            if (!decoded.isNull()) img = decoded;
+            img = ui::decodeDesignPicture(*d);
         }
     } else if (auto path = files.resolve(name)) {
         img = ui::decodePicture(*path);

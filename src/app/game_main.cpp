@@ -32,11 +32,12 @@ std::filesystem::path gameFolder() {
     return ui::GameFiles::findGameFolder(here, DRUVEN_INSTALLED_DATA);
 }
 
-// The pictures of the first screen, decoded on threads of their own while Qt and the windows are
-// made: the main window's first picture and its icon, and the menu's two title pictures.
+// The main window's first picture, decoded on a thread of its own while Qt and the windows are made
+// (the other pictures of the first screen, the window's icon and the menu's titles, are compiled in
+// ready to draw).
 std::unique_ptr<ui::qt::PicturesAhead> startFirstPictures(const ui::GameFiles& files) {
     return std::make_unique<ui::qt::PicturesAhead>(files, std::vector<std::string>{"pict\\pictc.jpg"},
-                                                   std::vector<std::string>{"Form1", "Image0", "Image1"}, 3);
+                                                   std::vector<std::string>{}, 1);
 }
 
 }  // namespace

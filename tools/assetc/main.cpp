@@ -33,14 +33,21 @@ int usage() {
 
 QString cIdentifier(int i) { return QString("picture%1").arg(i); }
 
-QByteArray designSource(const std::vector<const Entry*>& entries, const std::vector<QByteArray>& png) {
+// A design picture as compiled in: its bytes and how they hold it (a ui::DesignData).
+struct DesignBytes {
+    QByteArray bytes;
+    const char* kind = "Png";
+};
+
+QByteArray designSource(const std::vector<const Entry*>& entries, const std::vector<DesignBytes>& pictures) {
     QByteArray out;
     out += "// Made by druven-assetc from assets/pictures; do not edit.\n";
     out += "#include \"ui/design.h\"\n\n#include <cstring>\n\nnamespace {\n\n";
     static const char hex[] = "0123456789abcdef";
     for (size_t i = 0; i < entries.size(); ++i) {
-        out += "const unsigned char " + cIdentifier(int(i)).toUtf8() + "[] = {";
-        const QByteArray& b = png[i];
+        // Ready pixels are read as 32-bit words.
+        out += "alignas(16) const unsigned char " + cIdentifier(int(i)).toUtf8() + "[] = {";
+        const QByteArray& b = pictures[i].bytes;
         for (qsizetype k = 0; k < b.size(); ++k) {
             if (k % 24 == 0) out += "\n";
             const unsigned char c = static_cast<unsigned char>(b[k]);
@@ -54,10 +61,11 @@ QByteArray designSource(const std::vector<const Entry*>& entries, const std::vec
     out += "\nconst ui::DesignPicture kPictures[] = {\n";
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = *entries[i];
-        out += QString("    {\"%1\", %2, sizeof %2, %3, %4},\n")
+        out += QString("    {\"%1\", %2, sizeof %2, %3, %4, ui::DesignData::%5},\n")
                    .arg(e.name, cIdentifier(int(i)))
                    .arg(e.size.width())
                    .arg(e.size.height())
+                   .arg(QString::fromLatin1(pictures[i].kind))
                    .toUtf8();
     }
     out += "};\n\n}  // namespace\n\n";
@@ -80,7 +88,7 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
     std::vector<const Entry*> design;
     for (const Entry& e : *entries)
         if (e.format == Format::Design) design.push_back(&e);
-    std::vector<QByteArray> designPng(design.size());
+    std::vector<DesignBytes> designBytes(design.size());
 
     std::atomic<size_t> next{0};
     std::mutex faultLock;
@@ -93,6 +101,7 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
             QString why;
             const QImage image = renderEntry(e, assetsDir, why);
             QByteArray bytes;
+            const char* kind = "Png";
             if (!image.isNull()) {
                 switch (e.format) {
                 case Format::Jpeg:
@@ -108,17 +117,23 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
                     bytes = cursorBytes(image, *e.hotSpot);
                     break;
                 case Format::Design:
-                    bytes = pngBytes(image);
+                    if (e.readyPixels) {
+                        bool opaque = false;
+                        bytes = readyPixels(image, opaque);
+                        kind = opaque ? "Opaque" : "Premultiplied";
+                    } else {
+                        bytes = pngBytes(image);
+                    }
                     break;
                 }
                 if (bytes.isEmpty()) why = QString("line %1: %2 does not encode").arg(e.line).arg(e.name);
             }
             if (why.isEmpty() && e.format == Format::Design) {
                 for (size_t k = 0; k < design.size(); ++k)
-                    if (design[k] == &e) designPng[k] = bytes;
+                    if (design[k] == &e) designBytes[k] = {bytes, kind};
                 // For looking the design pictures over: DRUVEN_DESIGN_PNG_DIR=folder.
                 const QString dir = qEnvironmentVariable("DRUVEN_DESIGN_PNG_DIR");
-                if (!dir.isEmpty()) writeIfChanged(dir + "/" + e.name + ".png", bytes, why);
+                if (!dir.isEmpty()) writeIfChanged(dir + "/" + e.name + ".png", pngBytes(image), why);
             } else if (why.isEmpty()) {
                 writeIfChanged(runtimeDir + "/" + e.name, bytes, why);
             }
@@ -136,7 +151,7 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
         for (const QString& f : faults) std::fprintf(stderr, "%s: %s\n", qPrintable(manifest), qPrintable(f));
         return 1;
     }
-    if (!writeIfChanged(designCpp, designSource(design, designPng), error)) {
+    if (!writeIfChanged(designCpp, designSource(design, designBytes), error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -13,7 +13,7 @@ std::optional<Format> formatOf(const QString& word) {
     if (word == "ico") return Format::Icon;
     if (word == "cur") return Format::Cursor;
     if (word == "bmp") return Format::Bitmap;
-    if (word == "design") return Format::Design;
+    if (word == "design" || word == "pixels") return Format::Design;
     return std::nullopt;
 }
 
@@ -93,6 +93,7 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
         const auto format = formatOf(words[0]);
         if (!format) return fail("unknown format '" + words[0] + "'");
         e.format = *format;
+        e.readyPixels = words[0] == "pixels";
         e.name = words[1];
         const auto sm = sizeRe.match(words[2]);
         if (!sm.hasMatch()) return fail("bad size '" + words[2] + "'");

@@ -2,7 +2,9 @@
 // telling its format, its size, the pointer's hot spot and the drawing layers it is made of.
 //
 //   <format> <name> <W>x<H> [hot=X,Y] [layer ...]
-//   format: jpg | ico | cur | bmp | design
+//   format: jpg | ico | cur | bmp | design | pixels
+//           (pixels: a design picture compiled in as pixels ready to draw rather than as PNG, for
+//           the pictures of the first screen, which must not wait to be decoded)
 //   layer:  file.svg[@X,Y[,W,H]][!flip]   an SVG drawing placed at X,Y (its own size, or W x H)
 //           file.svg#id@X,Y,W,H[!flip]      one element of a drawing fitted to W x H (H 0: as tall
 //                                           as the element's proportions make it)
@@ -39,6 +41,7 @@ struct Layer {
 
 struct Entry {
     Format format = Format::Jpeg;
+    bool readyPixels = false;  // a design picture compiled in as pixels ready to draw ("pixels")
     QString name;  // a path in the runtime tree ("pict/pictc.jpg") or a design picture name
     QSize size;
     std::optional<QPoint> hotSpot;

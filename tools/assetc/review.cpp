@@ -118,9 +118,7 @@ const std::vector<Scene>& scenes() {
 std::optional<QImage> designImage(const std::string& name) {
     const ui::DesignPicture* d = ui::findDesignPicture(name);
     if (!d) return std::nullopt;
-    QImage image = QImage::fromData(d->data, int(d->size), "PNG");
-    if (image.isNull()) return std::nullopt;
-    return image;
+    return ui::decodeDesignPicture(*d);
 }
 
 std::optional<QImage> fileImage(ui::GameFiles& files, const std::string& gameFile) {

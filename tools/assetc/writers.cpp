@@ -99,6 +99,18 @@ QByteArray bitmapBytes(const QImage& image) { return viaWriter(image.convertToFo
 
 QByteArray pngBytes(const QImage& image) { return viaWriter(image, "png"); }
 
+QByteArray readyPixels(const QImage& image, bool& opaque) {
+    QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    opaque = true;
+    for (int y = 0; y < pixels.height() && opaque; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width() && opaque; ++x) opaque = qAlpha(row[x]) == 255;
+    }
+    if (opaque) pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    // Four bytes a pixel leave no padding at the ends of the rows.
+    return QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes());
+}
+
 QByteArray iconBytes(const QImage& image) { return directory(image, 1, 1, 32); }
 
 QByteArray cursorBytes(const QImage& image, QPoint hotSpot) {

@@ -11,6 +11,9 @@ namespace assetc {
 QByteArray jpegBytes(const QImage& image, bool placeholder);
 QByteArray bitmapBytes(const QImage& image);
 QByteArray pngBytes(const QImage& image);
+// A design picture's pixels ready to draw (see ui/design.h): 0xFFRRGGBB where the picture is opaque
+// throughout (opaque is then set), otherwise premultiplied 0xAARRGGBB.
+QByteArray readyPixels(const QImage& image, bool& opaque);
 // A Windows icon with one 32-bit image and its mask.
 QByteArray iconBytes(const QImage& image);
 // A Windows pointer: the icon directory of type 2 whose entry holds the hot spot.

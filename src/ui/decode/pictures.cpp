@@ -137,6 +137,13 @@ std::optional<QImage> decodePicture(const std::filesystem::path& path) {
     return decodePictureData(*bytes);
 }
 
+std::optional<QImage> decodeDesignPicture(const DesignPicture& d) {
+    if (d.kind == DesignData::Png) return decodePictureData(std::string_view(reinterpret_cast<const char*>(d.data), d.size));
+    if (d.width <= 0 || d.height <= 0 || d.size != std::size_t(d.width) * std::size_t(d.height) * 4) return std::nullopt;
+    const auto format = d.kind == DesignData::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    return QImage(d.data, d.width, d.height, qsizetype(d.width) * 4, format);
+}
+
 bool decodedWithoutPlugins(std::string_view bytes) {
     const std::string_view format = formatOf(bytes);
     return format == "jpeg" || format == "png";

@@ -379,9 +379,11 @@ void paintSiblings(QPainter& p, const std::vector<Component*>& siblings, Picture
 }
 
 // A decoded picture that is opaque throughout is kept without its alpha channel: it draws faster,
-// and what lies wholly beneath it need not be drawn at all.
+// and what lies wholly beneath it need not be drawn at all. One with see-through parts is kept
+// premultiplied, as the painter draws it; one that comes premultiplied (ready pixels of the design)
+// has been looked over already.
 std::optional<QImage> withoutNeedlessAlpha(std::optional<QImage> img) {
-    if (!img || !img->hasAlphaChannel()) return img;
+    if (!img || !img->hasAlphaChannel() || img->format() == QImage::Format_ARGB32_Premultiplied) return img;
     if (img->format() != QImage::Format_ARGB32) img->convertTo(QImage::Format_ARGB32);
     const int width = img->width(), height = img->height();
     for (int y = 0; y < height; ++y) {
@@ -406,7 +408,7 @@ std::optional<QImage> decodeFile(const fs::path& path) { return withoutNeedlessA
 std::optional<QImage> decodeDesign(const std::string& name) {
     const DesignPicture* d = findDesignPicture(name);
     if (!d) return std::nullopt;
-    return withoutNeedlessAlpha(decodePictureData(std::string_view(reinterpret_cast<const char*>(d->data), d->size)));
+    return withoutNeedlessAlpha(decodeDesignPicture(*d));
 }
 
 }  // namespace
