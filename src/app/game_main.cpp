@@ -44,7 +44,7 @@ std::unique_ptr<ui::qt::PicturesAhead> startFirstPictures(const ui::GameFiles& f
 
 int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, Program&)>& prepare) {
     // The fonts take a good part of the start to read: the font configuration and Qt's list of the
-    // fonts are read on a thread of their own while Qt and the windows are made.
+    // fonts are read on a thread of their own while the windows are made.
     ui::qt::FontsAhead fonts;
     // The windows are placed by the game (the menu and the conversation over the main window), which
     // a Wayland desktop does not allow its clients; where X is offered as well, the game uses it.

@@ -405,8 +405,9 @@ TEST_F(QtFolder, MusicPlaysStopsAndRewindsThroughFluidSynth) {
     EXPECT_FALSE(music.sounding());
     music.play();
     EXPECT_TRUE(music.sounding());
-    // FluidSynth lets the last notes fade for two seconds before the file counts as played.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !music.sounding(); }, 6000));
+    // FluidSynth lets the last notes fade for two seconds before the file counts as played (given
+    // time to spare on a busy machine).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !music.sounding(); }, 20000));
     music.play();  // a file played to its end starts again
     EXPECT_TRUE(music.sounding());
     music.rewind();

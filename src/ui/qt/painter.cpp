@@ -439,13 +439,14 @@ FontsAhead::FontsAhead() : state_(std::make_shared<State>()) {
         aheadPending = true;
     }
     thread_ = std::thread([s = state_] {
-        // Qt reads the configuration through the same library, which keeps what was read: the
-        // game's own where its faces are installed, else the system's.
-        if (!useGameFontConfiguration()) FcInit();
         std::unique_lock lock(s->mutex);
         s->changed.wait(lock, [&] { return s->applicationMade || s->leaving; });
         if (!s->leaving) {
             lock.unlock();
+            // Read once the application exists, so as not to slow its making down. Qt reads the
+            // configuration through the same library, which keeps what was read: the game's own
+            // where its faces are installed, else the system's.
+            if (!useGameFontConfiguration()) FcInit();
             QFontDatabase::families();
             lock.lock();
         }

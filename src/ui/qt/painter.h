@@ -95,9 +95,11 @@ private:
 };
 
 // The font configuration (the game's own where its faces are installed, see font_config.h, else the
-// system's) and Qt's list of the fonts, read on a thread of their own while the program starts: FontsAhead is made at the very start, is told when the application exists
-// (Qt lists the fonts only then), and the first text drawn waits for it rather than reading the
-// configuration a second time. It waits for its thread when it goes.
+// system's) and Qt's list of the fonts, read on a thread of their own while the windows are made:
+// FontsAhead is made at the very start and is told when the application exists (the thread reads
+// only then, so as not to slow the application's making down, and Qt lists the fonts only then);
+// the first text drawn waits for it rather than reading the configuration a second time. It waits
+// for its thread when it goes.
 class FontsAhead {
 public:
     FontsAhead();
