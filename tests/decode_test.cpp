@@ -101,6 +101,16 @@ TEST(Decoder, DamagedJpegAndPngFilesAreNoPicture) {
         const size_t length = size_t(static_cast<unsigned char>(bytes[at + 2])) << 8 | static_cast<unsigned char>(bytes[at + 3]);
         return bytes.erase(at, 2 + length);
     };
+    auto huge = [](std::string bytes) {
+        // The frame header announces 60000 x 60000 pixels (14 GB) for the same few bytes of data.
+        const size_t at = bytes.find("\xFF\xC0");
+        EXPECT_NE(at, std::string::npos);
+        for (size_t i : {at + 5, at + 7}) {
+            bytes[i] = char(0xEA);
+            bytes[i + 1] = char(0x60);
+        }
+        return bytes;
+    };
     auto changed = [](std::string bytes, const std::string& after, int by) {
         const size_t at = bytes.find(after);
         EXPECT_NE(at, std::string::npos);
@@ -114,6 +124,7 @@ TEST(Decoder, DamagedJpegAndPngFilesAreNoPicture) {
         {"JPEG cut short", jpeg.substr(0, jpeg.size() / 2)},
         {"JPEG without its quantization tables", without(jpeg, "\xFF\xDB")},
         {"JPEG without its frame header", without(jpeg, "\xFF\xC0")},
+        {"JPEG that announces a picture of 14 GB", huge(jpeg)},
         {"PNG cut short", png.substr(0, png.size() - 20)},
         {"PNG whose pixel data fails its checksum", changed(png, "IDAT", 0x55)},
         {"PNG with a damaged header", changed(png, "IHDR", 0x7F)},

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <jpeglib.h>
 #include <png.h>
@@ -25,6 +26,10 @@ const char* formatOf(std::string_view b) {
     if (starts(std::string_view("\0\0\1\0", 4))) return "ico";
     return "";
 }
+
+// The largest picture decoded, as Qt's readers limit it (256 MB of pixels): a damaged or foreign
+// file may announce any size in a few bytes.
+bool tooLarge(std::uint64_t width, std::uint64_t height) { return width * height * 4 > 256u * 1024 * 1024; }
 
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back out of
 // the decoding. Warnings (damaged data within a complete file) are let pass, as Qt's reader does.
@@ -48,6 +53,7 @@ bool readJpeg(jpeg_decompress_struct& info, JpegErrors& errors, std::string_view
         leftToQt = true;
         return false;
     }
+    if (tooLarge(info.image_width, info.image_height)) return false;
     info.out_color_space = JCS_EXT_BGRA;  // QImage::Format_RGB32 in memory, alpha 0xFF
     jpeg_start_decompress(&info);
     image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
@@ -80,6 +86,10 @@ std::optional<QImage> decodePng(std::string_view bytes, bool& leftToQt) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+    if (tooLarge(png.width, png.height)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
     if (png.format & PNG_FORMAT_FLAG_LINEAR) {
         png_image_free(&png);
         leftToQt = true;
