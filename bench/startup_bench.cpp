@@ -1,64 +1,21 @@
 // druven-startup-bench [REPETITIONS]: time from process start to the painted main menu of the game,
 // against a Qt Widgets program showing one empty window, run in turn on the offscreen platform.
 // Prints the medians, their ratio and the peak memory (max RSS) of both.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "child_process.h"
 
 extern char** environ;
 
 namespace {
 
-struct Run {
-    double ms = 0;
-    long maxRssKb = 0;
-    bool ok = false;
-};
-
-// Starts the program, waits for its "painted" line and for its end.
-Run runOnce(const char* program) {
-    Run run;
-    int out[2];
-    if (::pipe(out) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(program), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(out[0]);
-        return run;
-    }
-    std::string got;
-    char buf[64];
-    ssize_t n;
-    while (got.find("painted\n") == std::string::npos && (n = ::read(out[0], buf, sizeof buf)) > 0) got.append(buf, size_t(n));
-    const auto painted = std::chrono::steady_clock::now();
-    ::close(out[0]);
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    run.ms = std::chrono::duration<double, std::milli>(painted - start).count();
-    run.maxRssKb = usage.ru_maxrss;
-    run.ok = got.find("painted\n") != std::string::npos;
-    return run;
-}
+// Starts the program and waits for its "painted" line and for its end.
+benchrun::ChildRun runOnce(const char* program) { return benchrun::runChild({program}, environ, "painted\n", true); }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -79,12 +36,12 @@ int main(int argc, char** argv) {
     for (const char* p : programs) runOnce(p);
     for (int i = 0; i < reps; ++i) {
         for (int k = 0; k < 2; ++k) {
-            const Run r = runOnce(programs[k]);
-            if (!r.ok) {
+            const benchrun::ChildRun r = runOnce(programs[k]);
+            if (!r.said) {
                 std::fprintf(stderr, "%s did not report its first paint\n", programs[k]);
                 return 1;
             }
-            times[k].push_back(r.ms);
+            times[k].push_back(r.msToLine);
             rss[k] = std::max(rss[k], r.maxRssKb);
         }
     }

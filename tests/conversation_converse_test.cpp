@@ -4,24 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "conversations/Unit2.h"
 #include "harness.h"
 #include "replay/runner.h"
+#include "script_worlds.h"
 #include "scriptc.h"
+#include "ui/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readSource(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct Play {
     Play(const fs::path& saveDir, const std::string& name, const scriptc::World& w) {
@@ -33,16 +27,7 @@ struct Play {
         runner = std::make_unique<replay::Runner>(o);
         Program& p = runner->program();
         TForm1& f1 = *p.windows.Form1;
-        core::GameState& s = f1.state;
-        f1.dengi->visible = w.money;
-        f1.bottle->visible = w.beer;
-        s.mayAskGoOut = w.mayAskGoOut;
-        s.mayAskCloseDoor = w.mayAskCloseDoor;
-        s.bribeInZachetka = w.bribeInZachetka;
-        s.ticketChanged = w.ticketChanged;
-        s.beerBought = w.beerBought;
-        s.girlSpecialReply = w.girlSpecialReply;
-        s.testMark = w.testMark;
+        test::enterWorld(f1, w);
         p.app.deliver([&] { f1.startConversation(name, name == "data5" ? "pict2" : "pict1"); });
     }
     int play(const std::string& line) { return runner->play(line + "\n"); }
@@ -59,7 +44,7 @@ TEST(Converse, ReachesEveryEndingOfEveryScript) {
     int endings = 0, nodes = 0;
     for (const std::string& name : scriptc::catalogue()) {
         std::vector<scriptc::Problem> problems;
-        const scriptc::Script script = scriptc::parseScript(name, readSource(dir / (name + ".txt")), problems);
+        const scriptc::Script script = scriptc::parseScript(name, ui::readWholeFile(dir / (name + ".txt")).value_or(""), problems);
         ASSERT_TRUE(problems.empty()) << name;
         for (const scriptc::World& w : scriptc::worldsFor(name)) {
             for (const scriptc::Ending& e : scriptc::explore(script, w).endings) {

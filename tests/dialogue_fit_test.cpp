@@ -10,11 +10,10 @@
 #include <QString>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "scriptc.h"
+#include "ui/files.h"
 
 namespace {
 
@@ -22,13 +21,6 @@ constexpr int kLabelWidth = 417;
 constexpr int kLabelLines = 2;
 constexpr int kRadioWidth = 345;
 constexpr int kRadioIndicator = 24;  // the round indicator and the gap before the text
-
-std::string readSource(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class DialogueFit : public ::testing::Test {
 protected:
@@ -57,7 +49,7 @@ TEST_F(DialogueFit, EveryLineFitsTheConversationWindow) {
         if (path.extension() != ".txt") continue;
         const std::string name = path.stem().string();
         std::vector<scriptc::Problem> problems;
-        const scriptc::Script s = scriptc::parseScript(name, readSource(path), problems);
+        const scriptc::Script s = scriptc::parseScript(name, ui::readWholeFile(path).value_or(""), problems);
         ASSERT_TRUE(problems.empty()) << name;
         for (const scriptc::Node& n : s.nodes) {
             const QString words = QString::fromStdString(n.words);

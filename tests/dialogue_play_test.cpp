@@ -4,21 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "conversations/Unit2.h"
 #include "harness.h"
+#include "script_worlds.h"
 #include "scriptc.h"
+#include "ui/files.h"
 
 namespace {
-
-std::string readSource(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 int resultOf(const std::string& ending) {
     if (ending == "99" || ending == "55") return 99;
@@ -37,19 +30,11 @@ TEST(DialoguePlay, EveryPathTheCompilerFindsEndsSoInTheGame) {
     int played = 0;
     for (const std::string& name : scriptc::catalogue()) {
         std::vector<scriptc::Problem> problems;
-        const scriptc::Script script = scriptc::parseScript(name, readSource(dir / (name + ".txt")), problems);
+        const scriptc::Script script = scriptc::parseScript(name, ui::readWholeFile(dir / (name + ".txt")).value_or(""), problems);
         ASSERT_TRUE(problems.empty()) << name;
         for (const scriptc::World& w : scriptc::worldsFor(name)) {
             for (const scriptc::Ending& e : scriptc::explore(script, w).endings) {
-                f1.dengi->visible = w.money;
-                f1.bottle->visible = w.beer;
-                s.mayAskGoOut = w.mayAskGoOut;
-                s.mayAskCloseDoor = w.mayAskCloseDoor;
-                s.bribeInZachetka = w.bribeInZachetka;
-                s.ticketChanged = w.ticketChanged;
-                s.beerBought = w.beerBought;
-                s.girlSpecialReply = w.girlSpecialReply;
-                s.testMark = w.testMark;
+                test::enterWorld(f1, w);
                 s.prepodWatching = false;
                 s.talkEnded55 = false;
                 s.claimedMark = 0;

@@ -8,17 +8,12 @@
 #include <string>
 
 #include "core/game.h"
+#include "scratch_dir.h"
 #include "shell/Unit5.h"
 #include "shell/program.h"
 #include "ui/headless/headless_backend.h"
 
 namespace test {
-
-inline std::filesystem::path scratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "druven-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no scratch folder");
-    return tmpl;
-}
 
 struct Game {
     explicit Game(std::filesystem::path root = DRUVEN_RUNTIME_DIR, bool start = true)

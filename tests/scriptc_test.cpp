@@ -2,22 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "conversations/scramble.h"
 #include "scriptc.h"
 #include "ui/text.h"
+#include "ui/files.h"
 
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string joined(const std::vector<scriptc::Problem>& problems) {
     std::string all;
@@ -175,9 +168,9 @@ TEST(CompiledScripts, RoundTripToTheirSources) {
     for (const auto& entry : std::filesystem::directory_iterator(src / "dialogues")) {
         if (entry.path().extension() != ".txt") continue;
         const std::string name = entry.path().stem().string();
-        const std::string source = readFile(entry.path());
+        const std::string source = ui::readWholeFile(entry.path()).value_or("");
         EXPECT_EQ(joined(scriptc::lintScript(name, source)), "") << name;
-        const std::string stored = readFile(data / (name + ".dat"));
+        const std::string stored = ui::readWholeFile(data / (name + ".dat")).value_or("");
         ASSERT_FALSE(stored.empty()) << name;
         EXPECT_EQ(stored.find(char(conv::kEndOfFile)), std::string::npos) << name;
         const std::string plain = scriptc::unscramble(stored);
@@ -188,8 +181,8 @@ TEST(CompiledScripts, RoundTripToTheirSources) {
     }
     EXPECT_GT(scripts, 0);
 
-    const std::string remarks = readFile(src / "text" / "remarks.txt");
-    const std::string stored = readFile(data / "datax.dat");
+    const std::string remarks = ui::readWholeFile(src / "text" / "remarks.txt").value_or("");
+    const std::string stored = ui::readWholeFile(data / "datax.dat").value_or("");
     std::string expected;
     std::istringstream lines(remarks);
     int count = 0;

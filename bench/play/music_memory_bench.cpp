@@ -11,9 +11,6 @@
 // game run is then given an ALSA configuration whose default device is the "null" device, which
 // takes the sound and drops it: FluidSynth starts, loads the soundfont and synthesizes exactly as
 // with a sound card. --null-sound forces that, --real-sound forbids it.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,6 +21,7 @@
 #include <fstream>
 #include <thread>
 
+#include "child_process.h"
 #include "play_backend.h"
 #include "shell/Unit5.h"
 #include "ui/qt/music.h"
@@ -105,42 +103,9 @@ int play(int argc, char** argv) {
     ::_exit(0);
 }
 
-struct Run {
-    long maxRssKb = 0;
-    bool ok = false;
-};
-
-Run spawn(const std::vector<std::string>& args, char** env) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2];
-    Run run;
-    if (::pipe(out) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(out[0]);
-        return run;
-    }
-    std::string got;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(out[0], buf, sizeof buf)) > 0) got.append(buf, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    run.maxRssKb = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-             (got.find("played") != std::string::npos || got.find("painted") != std::string::npos);
-    return run;
+// Runs a program to its end; it succeeds when it says it played (or painted) and ends with status 0.
+benchrun::ChildRun run(const std::vector<std::string>& args, char** env, const char* line) {
+    return benchrun::runChild(args, env, line, false);
 }
 
 long median(std::vector<long> v) {
@@ -197,14 +162,14 @@ int main(int argc, char** argv) {
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::vector<long> game, minimal;
     for (int i = 0; i < runs; ++i) {
-        const Run g = spawn({self, "--play"}, env.data());
-        if (!g.ok) {
+        const benchrun::ChildRun g = run({self, "--play"}, env.data(), "played");
+        if (!g.said || !g.exitedOk) {
             std::fprintf(stderr, "the game run failed (see its report above)\n");
             if (!alsaConf.empty()) fs::remove(alsaConf);
             return 1;
         }
-        const Run m = spawn({EMPTY_WINDOW}, environ);
-        if (!m.ok) {
+        const benchrun::ChildRun m = run({EMPTY_WINDOW}, environ, "painted");
+        if (!m.said || !m.exitedOk) {
             std::fprintf(stderr, "the minimal Qt program failed\n");
             return 1;
         }

@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "core/game.h"
+#include "game_windows.h"
 #include "shell/Unit5.h"
 #include "shell/program.h"
 #include "ui/qt/font_config.h"
@@ -31,11 +32,7 @@ namespace {
 
 bool gameFonts = false;  // whether the game's font configuration is in use
 
-fs::path scratchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "druven-qt-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no scratch folder");
-    return tmpl;
-}
+using test::scratchDir;
 
 void writeFile(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
@@ -61,30 +58,12 @@ struct BoxAnswerer {
     }
 };
 
-struct QtGame : ::testing::Test {
-    fs::path saveDir = scratchDir();
-    ui::qt::QtBackend backend{DRUVEN_RUNTIME_DIR, saveDir, {}};
-    Program program{backend, 1024, 768};
+struct QtGame : qttest::GameOnWindows {
     BoxAnswerer boxes;
 
     void SetUp() override {
         program.start();
         settle();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(saveDir, ec);
-    }
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    }
-    QWidget& window(const ui::Form& f) {
-        QWidget* w = backend.widget(f);
-        if (!w) throw std::runtime_error("no window for " + f.name);
-        return *w;
-    }
-    static QPoint centre(const ui::Component& c) {
-        return QPoint(c.absLeft() + c.width / 2, c.absTop() + c.height / 2);
     }
     void newGame() {
         TForm5& menu = *program.windows.Form5;
@@ -326,7 +305,9 @@ TEST_F(QtFolder, PicturesDecodedAheadAreTheFilesAsTheyAreWhenWanted) {
     ui::qt::PictureCache onTheSpot(backend.files());
     const QImage* icon = backend.pictures().design("Form1");
     ASSERT_EQ(icon == nullptr, onTheSpot.design("Form1") == nullptr);
-    if (icon) EXPECT_TRUE(*icon == *onTheSpot.design("Form1"));
+    if (icon) {
+        EXPECT_TRUE(*icon == *onTheSpot.design("Form1"));
+    }
 }
 
 TEST_F(QtFolder, PopupMenuChoiceReachesTheGameAfterItsHandler) {

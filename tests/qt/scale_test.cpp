@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "core/game.h"
+#include "game_windows.h"
 #include "shell/Unit5.h"
 #include "shell/program.h"
 #include "ui/qt/font_config.h"
@@ -22,36 +23,11 @@ namespace {
 
 constexpr int kScale = 2;
 
-fs::path scratchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "druven-scale-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no scratch folder");
-    return tmpl;
-}
-
-struct ScaledGame : ::testing::Test {
-    fs::path saveDir = scratchDir();
-    ui::qt::QtBackend backend{DRUVEN_RUNTIME_DIR, saveDir, {}};
-    Program program{backend, 1024, 768};
-
+struct ScaledGame : qttest::GameOnWindows {
     void SetUp() override {
         program.start();
         backend.refresh();
         settle();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(saveDir, ec);
-    }
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    }
-    QWidget& window(const ui::Form& f) {
-        QWidget* w = backend.widget(f);
-        if (!w) throw std::runtime_error("no window for " + f.name);
-        return *w;
-    }
-    static QPoint centre(const ui::Component& c) {
-        return QPoint(c.absLeft() + c.width / 2, c.absTop() + c.height / 2);
     }
     // What the window shows, in the screen's own pixels.
     QImage shown(const ui::Form& f) {

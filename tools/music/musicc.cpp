@@ -540,6 +540,28 @@ int readPitch(int line, const std::string& t, size_t& i, const Key& key) {
     return pitch;
 }
 
+// What a melodic line and a drum row both hold between their notes: spaces, bar lines (checked
+// against the meter) and dynamics marks. True when the character at i was one of them; i is then
+// past it.
+bool betweenNotes(const Line& l, size_t& i, long now, long& lastBar, const Meter& meter, Dynamics& dyn, LineResult& r) {
+    const std::string& t = l.text;
+    const char c = t[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+        ++i;
+        return true;
+    }
+    if (c == '|') {
+        checkBar(l.line, now, lastBar, meter);
+        ++i;
+        return true;
+    }
+    if (c == '!') {
+        applyMark(l.line, readMark(t, i), now, dyn, r.notes);
+        return true;
+    }
+    return false;
+}
+
 // Appends one line of a melodic voice to the music `r` it continues.
 void parseMelody(const Line& l, long unit, const Meter& meter, const Key& key, Dynamics& dyn, LineResult& r) {
     const std::string& t = l.text;
@@ -551,19 +573,7 @@ void parseMelody(const Line& l, long unit, const Meter& meter, const Key& key, D
     size_t i = 0;
     while (i < t.size()) {
         char c = t[i];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-            continue;
-        }
-        if (c == '|') {
-            checkBar(l.line, now, lastBar, meter);
-            ++i;
-            continue;
-        }
-        if (c == '!') {
-            applyMark(l.line, readMark(t, i), now, dyn, r.notes);
-            continue;
-        }
+        if (betweenNotes(l, i, now, lastBar, meter, dyn, r)) continue;
         if (c == '(') {
             ++i;
             if (i >= t.size()) fail(l.line, "tuplet without a number");
@@ -644,19 +654,7 @@ void parseDrumRow(const Line& l, long step, const Meter& meter, Dynamics& dyn, L
     size_t i = 0;
     while (i < t.size()) {
         char c = t[i];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-            continue;
-        }
-        if (c == '|') {
-            checkBar(l.line, now, lastBar, meter);
-            ++i;
-            continue;
-        }
-        if (c == '!') {
-            applyMark(l.line, readMark(t, i), now, dyn, r.notes);
-            continue;
-        }
+        if (betweenNotes(l, i, now, lastBar, meter, dyn, r)) continue;
         if (c == 'X' || c == 'x' || c == 'o') {
             Note n{now, now + step, key, dyn.level, c == 'X', false};
             if (c == 'o') n.level *= 0.55;

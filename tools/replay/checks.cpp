@@ -158,12 +158,7 @@ CommandRegistrar at{{
 
 CommandRegistrar state{{
     .name = "expect state",
-    .check =
-        [](const Line& l) {
-            if (std::string e = checkArgs(l, 2, 2); !e.empty()) return e;
-            if (l.args[0].quoted) return std::string("a variable's name is a bare word");
-            return std::string();
-        },
+    .check = checkVariableAndValue,
     .run =
         [](Runner& r, const Line& l) {
             const std::string found = r.variableValue(l.args[0].text);

@@ -169,6 +169,12 @@ std::vector<std::string> variableNames() {
     return out;
 }
 
+std::string checkVariableAndValue(const Line& l) {
+    if (std::string e = checkArgs(l, 2, 2); !e.empty()) return e;
+    if (l.args[0].quoted) return "a variable's name is a bare word";
+    return {};
+}
+
 Variable flagVariable(std::function<bool&(Program&)> member) {
     return {[member](Program& p) { return std::string(member(p) ? "true" : "false"); },
             [member](Program& p, const std::string& v) {

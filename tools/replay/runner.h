@@ -103,6 +103,8 @@ struct Variable {
 void registerVariable(const std::string& name, Variable variable);
 const Variable* findVariable(const std::string& name);
 std::vector<std::string> variableNames();
+// The check of a VARIABLE (a bare word) followed by one value: `set`, `expect state`.
+std::string checkVariableAndValue(const Line& line);
 Variable flagVariable(std::function<bool&(Program&)> member);
 Variable intVariable(std::function<int&(Program&)> member);
 Variable textVariable(std::function<std::string&(Program&)> member);

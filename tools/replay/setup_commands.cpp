@@ -67,12 +67,7 @@ CommandRegistrar saved{{
 
 CommandRegistrar set{{
     .name = "set",
-    .check =
-        [](const Line& l) {
-            if (std::string e = checkArgs(l, 2, 2); !e.empty()) return e;
-            if (l.args[0].quoted) return std::string("a variable's name is a bare word");
-            return std::string();
-        },
+    .check = checkVariableAndValue,
     .run =
         [](Runner& r, const Line& l) {
             const std::string& name = l.args[0].text;
