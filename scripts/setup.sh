@@ -11,7 +11,7 @@ packages=(
   timgm6mb-soundfont fonts-dejavu-core
   libgtest-dev
   clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev groff-base
+  desktop-file-utils appstream dpkg-dev groff-base debhelper lintian file
 )
 missing=()
 for p in "${packages[@]}"; do
