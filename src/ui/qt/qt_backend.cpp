@@ -1,7 +1,10 @@
 #include "ui/qt/qt_backend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -245,10 +248,29 @@ QWidget* QtBackend::boxParent() const {
 
 namespace {
 
+// The game's boxes speak Russian, in the game's face, under a title that fits, and can only be
+// answered: no close, minimize or maximize button on their frame.
+constexpr int kBoxFontPixels = 13;
+constexpr int kBoxTitleMargin = 160;
+
 int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, QStringLiteral("DRUVEN2002"), text, buttons, parent);
+    // (Setting the modality makes the box a plain dialog again: the frame's flags come after it.)
     box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    QFont face(QStringLiteral("Sans"));
+    face.setPixelSize(kBoxFontPixels);
+    box.setFont(face);
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QString::fromUtf8("Да"));
+    if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QString::fromUtf8("Нет"));
+    // A box is at least as wide as its title with the frame's buttons beside it, so that the window
+    // system never cuts the title short.
+    QFont titleFace = face;
+    titleFace.setBold(true);
+    const int titleRoom = QFontMetrics(titleFace).horizontalAdvance(box.windowTitle()) + kBoxTitleMargin;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     return box.exec();
 }
 
@@ -261,7 +283,7 @@ void QtBackend::message(const std::string& text) {
 
 bool QtBackend::confirm(const std::string& text) {
     refresh();
-    return runBox(boxParent(), QMessageBox::Question, qs(text), QMessageBox::Yes | QMessageBox::No) ==
+    return runBox(boxParent(), QMessageBox::NoIcon, qs(text), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
