@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpression>
@@ -257,14 +258,22 @@ TEST_F(Windows, BoxesSpeakRussianInTheGamesFaceAndCanOnlyBeAnswered) {
         SCOPED_TRACE(box.text().toStdString());
         EXPECT_EQ(QFontInfo(box.font()).family(), gameFace);
         EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
-        const Qt::WindowFlags flags = box.windowFlags();
-        EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
-        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
-        QFont title = box.font();
-        title.setBold(true);
-        // Room for the whole title beside the frame's icon and button.
-        EXPECT_GE(box.width(), QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 120);
-        for (QAbstractButton* b : box.buttons()) EXPECT_EQ(QFontInfo(b->font()).family(), gameFace);
+        // No frame from the window system, so no button on it: the box has its own title bar,
+        // with the whole title on it.
+        EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+        auto* title = box.findChild<QLabel*>(QStringLiteral("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("DRUVEN2002"));
+        EXPECT_EQ(title->y(), 1);
+        EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text()) + 2 * title->indent());
+        EXPECT_GE(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->y(), title->y() + title->height());
+        // Esc gives the box's own answer: No where it asks, OK where it tells.
+        QAbstractButton* answer = box.button(QMessageBox::No) ? box.button(QMessageBox::No) : box.button(QMessageBox::Ok);
+        EXPECT_EQ(box.escapeButton(), answer);
+        for (QAbstractButton* b : box.buttons()) {
+            EXPECT_EQ(QFontInfo(b->font()).family(), gameFace);
+            EXPECT_TRUE(b->icon().isNull()) << b->text().toStdString();
+        }
     };
     QStringList yes, no, ok;
     BoxWatcher boxes([&](QMessageBox& box) {
