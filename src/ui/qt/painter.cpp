@@ -649,6 +649,7 @@ QSize labelTextSize(const Component& label) {
     const QFontMetrics own(qfont(label.font));
     if (s.isEmpty()) return QSize(0, own.height());
     const QRect high = own.boundingRect(QRect(0, 0, 100000, 100000), flags, s);
+    if (label.textRoom <= 0) return QSize(high.width() + italicOverhang(label.font, own), high.height());
     const QFontMetrics fm(textFont(label));
     const QRect wide = fm.boundingRect(QRect(0, 0, 100000, 100000), flags, s);
     return QSize(wide.width() + italicOverhang(label.font, fm), high.height());
