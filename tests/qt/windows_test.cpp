@@ -56,7 +56,6 @@ struct Windows : qttest::GameOnWindows {
         program.start();
         settle();
         TForm5& menu = *program.windows.Form5;
-        BoxWatcher answer([](QMessageBox&) {});
         QTest::mouseClick(&window(menu), Qt::LeftButton, {}, centre(*menu.Button1));
         settle();
     }
