@@ -189,3 +189,20 @@ TEST(Assets, NoPictureIsAPlaceholder) {
 }
 
 }  // namespace
+
+// The corridor door (open or closed again) stands at the top 47 of the main window and is 434
+// high: its last row lies over the window's maroon strip below the picture, and is that maroon.
+TEST(Assets, TheDoorsLastRowIsTheStripsMaroon) {
+    for (const char* file : {"pict\\pict7.jpg", "pict\\pict8.jpg"}) {
+        SCOPED_TRACE(file);
+        const auto image = ui::decodePicture(place(file));
+        ASSERT_TRUE(image.has_value());
+        const int row = 480 - 47;
+        ASSERT_EQ(image->height(), row + 1);
+        for (int x = 0; x < image->width(); ++x) {
+            const QColor c = image->pixelColor(x, row);
+            ASSERT_TRUE(std::abs(c.red() - 0x80) < 48 && c.green() < 48 && c.blue() < 48)
+                << "x " << x << ": " << c.name().toStdString();
+        }
+    }
+}

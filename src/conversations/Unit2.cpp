@@ -39,6 +39,7 @@ std::string faultText(conv::ReadFault fault, const std::string& file, const std:
 TForm2::TForm2(ui::App& app, Windows& windows) : ui::Form(app, "Form2", 576, 154), windows(windows) {
     borderless = true;
     stayOnTop = true;
+    followsMain = true;
     Image1 = &add("Image1", ui::Kind::Image, 8, 8, 137, 137);
     Label1 = &add("Label1", ui::Kind::Label, 152, 16, 417, 30);
     Label1->wordWrap = true;

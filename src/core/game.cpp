@@ -5,6 +5,8 @@ using ui::Kind;
 
 namespace {
 constexpr int kStatusFont = 24;
+constexpr int kStatusLeft = 30;
+constexpr int kPictureWidth = 640;
 }
 
 TForm1::TForm1(ui::App& app, Windows& windows) : ui::Form(app, "Form1", 640, 526), windows(windows) {
@@ -94,10 +96,12 @@ void TForm1::createComponents() {
 
     // 6. The status line, the verb buttons, the exit button, the go-home labels.
     auto status = [this](const std::string& name, int top, bool bottomAligned) {
-        Component& c = add(name, Kind::Label, 30, top, 0, 0);
+        Component& c = add(name, Kind::Label, kStatusLeft, top, 0, 0);
         c.font = {"Sans", kStatusFont, true, true, ui::colors::aqua};
         c.transparent = true;
         c.autoSizeText = true;
+        // A line never runs past the picture's right edge: a long one is drawn narrower.
+        c.textRoom = kPictureWidth - kStatusLeft;
         c.alignBottom = bottomAligned;
         c.textAlign = bottomAligned ? ui::TextAlign::Left : ui::TextAlign::Center;
         // The status line lies over the scene; presses go through it to the scene.
@@ -135,6 +139,9 @@ void TForm1::createComponents() {
         Component& c = add(name, Kind::Label, l, 216, 200, 40);
         c.setCaption(text);
         c.font = {"Sans", 30, true, false, ui::colors::red};
+        // Red letters edged in black read over the red fire-hose cabinet and the girl's jacket too.
+        c.font.outlined = true;
+        c.font.outlineColor = ui::colors::black;
         c.transparent = true;
         c.hint = "Уйти домой ни с чем";
         c.handPointer = true;

@@ -15,6 +15,7 @@ const char* const kHelp = "HELP";
 TForm5::TForm5(ui::App& app, Windows& windows) : ui::Form(app, "Form5", 353, 371), windows(windows) {
     borderless = true;
     stayOnTop = true;
+    followsMain = true;
 
     auto picture = [this](const std::string& name, int l, int t, int w, int h) {
         ui::Component& c = add(name, Kind::Image, l, t, w, h);

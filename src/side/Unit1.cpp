@@ -22,6 +22,7 @@ void loadCard(ui::Component& frame, const std::string& file) {
 TForm3::TForm3(ui::App& app, Windows& windows) : ui::Form(app, "Form3", 297, 368), windows(windows) {
     borderless = true;
     stayOnTop = true;
+    followsMain = true;
 
     Panel1 = &add("Panel1", Kind::Panel, 8, 8, 281, 353);
     auto card = [this](const std::string& name, int l, int t, int w, int h) {
@@ -84,7 +85,14 @@ ui::Component* TForm3::frame(int pos) const {
 
 void TForm3::FormShow() {
     if (app.mainForm()) centerOn(*app.mainForm());
-    if (!windows.Form1->state.otlichnikDealOpen) app.message(kRules);
+    if (windows.Form1->state.otlichnikDealOpen) return;
+    // A new game's table is bare while its rules are read: the countdown and the tries left come
+    // with the game itself.
+    Label1->hide();
+    Label2->hide();
+    Label3->hide();
+    Label4->hide();
+    app.message(kRules);
 }
 
 void TForm3::cardClick(int pos) { pickedPos = pos; }

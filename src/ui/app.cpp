@@ -25,6 +25,15 @@ bool App::gameWindowOpen() const {
     return false;
 }
 
+void App::windowMoved(Form& form, int left, int top, Form::Frame frame) {
+    form.left = left;
+    form.top = top;
+    form.frame = frame;
+    if (&form != mainForm()) return;
+    for (Form* f : forms_)
+        if (f != &form && f->followsMain && f->visible()) f->centerOn(form);
+}
+
 void App::formShown(Form& form) {
     if (&form != mainForm()) active_ = &form;
 }

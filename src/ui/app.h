@@ -39,6 +39,9 @@ public:
     bool key(Form& form, const std::string& character);
     bool chooseMenuItem(Menu& menu, const std::string& itemName);
     void timerFired(Timer& timer);
+    // The window system has put a window elsewhere (the player dragged it), its frame as given:
+    // the model follows, and so do the windows that stand over the main window.
+    void windowMoved(Form& form, int left, int top, Form::Frame frame);
     // The program's start: the main window is shown and activated for the first time.
     void start();
 

@@ -129,6 +129,7 @@ Backend& Form::backend() const { return app.backend; }
 void Form::show() {
     if (visible_) return;
     visible_ = true;
+    if (followsMain && app.mainForm() && app.mainForm() != this) centerOn(*app.mainForm());
     backend().windowChanged(*this, WindowEvent::Shown);
     app.formShown(*this);
     FormShow();
@@ -168,8 +169,8 @@ void Form::centerOnScreen() {
 }
 
 void Form::centerOn(const Form& other) {
-    left = other.left + (other.clientWidth - clientWidth) / 2;
-    top = other.top + (other.clientHeight - clientHeight) / 2;
+    left = other.left + (other.outerWidth() - outerWidth()) / 2;
+    top = other.top + (other.outerHeight() - outerHeight()) / 2;
     backend().windowChanged(*this, WindowEvent::Moved);
 }
 

@@ -27,6 +27,11 @@ struct Font {
     bool bold = false;
     bool italic = false;
     std::uint32_t color = 0x000000;  // 0xRRGGBB
+    bool condensed = false;  // the narrower face of the family (a text made to fit its room)
+    // Text drawn with a two-pixel edge of another colour around its letters, so that it stays
+    // readable over any picture.
+    bool outlined = false;
+    std::uint32_t outlineColor = 0x000000;
 };
 
 // Colours as the window design names them.
@@ -79,6 +84,7 @@ public:
     bool alignBottom = false;  // a label whose text sits on its bottom edge
     bool wordWrap = false;
     bool autoSizeText = false;  // a label that sizes itself to its text
+    int textRoom = 0;           // such a label's widest: a longer text is drawn narrower (ui/fit.h)
     bool handPointer = false;   // shows the hand pointer on hover
     bool takesClicks = true;    // false: presses reach whatever lies beneath
     bool checked = false;       // radio buttons
@@ -196,6 +202,16 @@ public:
     bool stayOnTop = false;
     bool fixedSize = false;
     std::string designIcon;  // the window's icon resource
+    // A window that stands centred on the main window, wherever the main window is now: it is
+    // centred again whenever it is shown and whenever the main window moves.
+    bool followsMain = false;
+    // The window system's frame around the client area (zero until the backend knows it); left and
+    // top are those of the frame's outer corner.
+    struct Frame {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } frame;
+    int outerWidth() const { return frame.left + clientWidth + frame.right; }
+    int outerHeight() const { return frame.top + clientHeight + frame.bottom; }
 
     bool visible() const { return visible_; }
     bool enabled() const { return enabled_; }

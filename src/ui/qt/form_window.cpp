@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -210,6 +211,22 @@ void FormWindow::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
     held_ = nullptr;
     state_.pressed = nullptr;
+}
+
+// The window system may put a window elsewhere at any time (the player drags the main window): the
+// game learns where it is now, and the windows that stand over the main window follow it.
+void FormWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (!isVisible() || isMinimized()) return;
+    const QRect outer = frameGeometry(), inner = geometry();
+    const Form::Frame frame{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                            outer.bottom() - inner.bottom()};
+    const QPoint at = pos();
+    if (at.x() == form_.left && at.y() == form_.top && frame.left == form_.frame.left && frame.top == form_.frame.top &&
+        frame.right == form_.frame.right && frame.bottom == form_.frame.bottom)
+        return;
+    form_.app.windowMoved(form_, at.x(), at.y(), frame);
+    backend_.refresh();
 }
 
 void FormWindow::changeEvent(QEvent* e) {

@@ -35,6 +35,7 @@ protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }
 

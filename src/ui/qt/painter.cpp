@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include "ui/decode/pictures.h"
 #include "ui/design.h"
 #include "ui/files.h"
+#include "ui/fit.h"
 #include "ui/qt/font_config.h"
 
 namespace fs = std::filesystem;
@@ -43,27 +45,45 @@ QFont qfont(const Font& f) {
     font.setPixelSize(std::max(1, f.pixelSize));
     font.setBold(f.bold);
     font.setItalic(f.italic);
+    if (f.condensed) font.setStretch(QFont::Condensed);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
+// How far slanted letters reach past the advance of their line.
+int italicOverhang(const Font& f, const QFontMetrics& fm) { return f.italic ? fm.height() / 6 : 0; }
+
 // The window design was laid out for the narrow fonts of its time: a text that does not fit its box
-// in the font asked for is set narrower, then a little smaller, rather than cut off.
-QFont fitted(QFont font, const QStringList& lines, int width) {
-    auto widest = [&](const QFont& f) {
-        const QFontMetrics fm(f);
+// in the font asked for is set narrower, then a little smaller, rather than cut off (ui/fit.h).
+Font fittedFont(const Font& font, const QStringList& lines, int width) {
+    return ui::fitToRoom(font, width, [&](const Font& f) {
+        const QFontMetrics fm(qfont(f));
         int w = 0;
         for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
-        return w;
-    };
-    if (width <= 0 || widest(font) <= width) return font;
-    font.setStretch(QFont::Condensed);
-    const int size = font.pixelSize();
-    for (int px = size; px >= std::max(6, size * 3 / 4); --px) {
-        font.setPixelSize(px);
-        if (widest(font) <= width) break;
+        return w + italicOverhang(f, fm);
+    });
+}
+QFont fitted(const Font& font, const QStringList& lines, int width) { return qfont(fittedFont(font, lines, width)); }
+
+// The edge drawn around outlined letters, on every side.
+constexpr int kOutline = 2;
+
+// The room a radio button leaves its caption, right of its circle.
+constexpr int kRadioCircle = 12;
+constexpr int kRadioGap = 5;
+int radioTextRoom(const Component& c) { return c.width - kRadioCircle - kRadioGap; }
+
+// Choices that stand together are drawn in one face: when one of them needs a narrower face to
+// fit, the others take it too.
+QFont radioFont(const Component& c) {
+    const std::vector<Component*>& siblings = c.parent ? c.parent->children : c.form.stack;
+    Font narrowest = fittedFont(c.font, {qs(c.caption())}, radioTextRoom(c));
+    for (const Component* s : siblings) {
+        if (s == &c || s->kind != Kind::RadioButton || !s->visible) continue;
+        const Font f = fittedFont(s->font, {qs(s->caption())}, radioTextRoom(*s));
+        if (f.condensed && (!narrowest.condensed || f.pixelSize < narrowest.pixelSize)) narrowest = f;
     }
-    return font;
+    return qfont(narrowest);
 }
 
 // The colour a component stands on: its parent's, or the window's.
@@ -113,7 +133,15 @@ void edge1(QPainter& p, const QRect& r, bool raised) {
     line(p, r.right(), r.top(), r.right(), r.bottom(), br);
 }
 
-void text(QPainter& p, const QRect& r, int flags, const QString& s, const QColor& color, bool enabled) {
+void text(QPainter& p, const QRect& r, int flags, const QString& s, const QColor& color, bool enabled,
+          const std::optional<QColor>& edge = std::nullopt) {
+    if (edge && enabled) {
+        // The letters drawn over and over, shifted up to two pixels every way, make their edge.
+        p.setPen(*edge);
+        for (int dy = -kOutline; dy <= kOutline; ++dy)
+            for (int dx = -kOutline; dx <= kOutline; ++dx)
+                if ((dx || dy) && std::abs(dx) + std::abs(dy) < 2 * kOutline) p.drawText(r.translated(dx, dy), flags, s);
+    }
     if (!enabled) {
         p.setPen(kHighlight);
         p.drawText(r.translated(1, 1), flags, s);
@@ -155,22 +183,25 @@ void paintImage(QPainter& p, const Component& c, PictureCache& pics) {
 
 void paintLabel(QPainter& p, const Component& c) {
     const QString s = qs(c.caption());
-    p.setFont(qfont(c.font));
+    p.setFont(textFont(c));
     QRect r(0, 0, c.width, c.height);
     if (c.autoSizeText) r = QRect(QPoint(0, 0), labelTextSize(c));
     if (!c.transparent) p.fillRect(r, c.color == colors::btnFace ? groundOf(c) : rgb(c.color));
     if (s.isEmpty()) return;
     int flags = Qt::TextExpandTabs;
     if (c.autoSizeText) {
-        flags |= Qt::AlignLeft | Qt::AlignTop;
+        // A line set smaller to fit keeps its place on the line it was given.
+        flags |= Qt::AlignLeft | (c.alignBottom ? Qt::AlignBottom : Qt::AlignVCenter);
     } else {
         flags |= alignFlags(c.textAlign) | (c.alignBottom ? Qt::AlignBottom : Qt::AlignTop);
-        if (c.wordWrap)
-            flags |= Qt::TextWordWrap;
-        else
-            p.setFont(fitted(qfont(c.font), s.split(QLatin1Char('\n')), r.width()));
+        if (c.wordWrap) flags |= Qt::TextWordWrap;
     }
-    text(p, r, flags, s, rgb(c.font.color), c.enabled);
+    std::optional<QColor> edge;
+    if (c.font.outlined) {
+        edge = rgb(c.font.outlineColor);
+        if (!c.autoSizeText) r.adjust(kOutline, kOutline, -kOutline, -kOutline);
+    }
+    text(p, r, flags, s, rgb(c.font.color), c.enabled, edge);
 }
 
 void paintButton(QPainter& p, const Component& c, bool down) {
@@ -183,7 +214,7 @@ void paintButton(QPainter& p, const Component& c, bool down) {
         edge3d(p, r, true);
     }
     const QRect inner = r.adjusted(2, 2, -2, -2).translated(down ? 1 : 0, down ? 1 : 0);
-    p.setFont(fitted(qfont(c.font), {qs(c.caption())}, inner.width()));
+    p.setFont(textFont(c));
     text(p, inner, Qt::AlignCenter | Qt::TextShowMnemonic, qs(c.caption()), rgb(c.font.color), c.enabled);
 }
 
@@ -207,7 +238,7 @@ void paintSpeedButton(QPainter& p, const Component& c, PictureCache& pics, bool 
 
 void paintRadio(QPainter& p, const Component& c) {
     p.fillRect(QRect(0, 0, c.width, c.height), c.color == colors::btnFace ? groundOf(c) : rgb(c.color));
-    const int d = 12;
+    const int d = kRadioCircle;
     const int y = (c.height - d) / 2;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -223,8 +254,8 @@ void paintRadio(QPainter& p, const Component& c) {
         p.drawEllipse(QRectF(4, y + 4, 4, 4));
     }
     p.restore();
-    const QRect tr(d + 5, 0, c.width - d - 5, c.height);
-    p.setFont(fitted(qfont(c.font), {qs(c.caption())}, tr.width()));
+    const QRect tr(d + kRadioGap, 0, radioTextRoom(c), c.height);
+    p.setFont(textFont(c));
     text(p, tr, Qt::AlignLeft | Qt::AlignVCenter, qs(c.caption()), rgb(c.font.color), c.enabled);
 }
 
@@ -278,7 +309,7 @@ void paintMemo(QPainter& p, const Component& c) {
     } else {
         QStringList lines;
         for (const std::string& l : c.lines) lines << qs(l);
-        p.setFont(fitted(qfont(c.font), lines, inner.width()));
+        p.setFont(fitted(c.font, lines, inner.width()));
     }
     p.save();
     p.setClipRect(inner, Qt::IntersectClip);
@@ -598,12 +629,30 @@ const QImage* PictureCache::of(const Component& c) {
 
 // ---- Windows ----
 
+QFont textFont(const Component& c) {
+    const QString s = qs(c.caption());
+    switch (c.kind) {
+    case Kind::Label:
+        if (c.autoSizeText) return fitted(c.font, s.split(QLatin1Char('\n')), c.textRoom);
+        if (c.wordWrap) return qfont(c.font);
+        return fitted(c.font, s.split(QLatin1Char('\n')), c.width - (c.font.outlined ? 2 * kOutline : 0));
+    case Kind::Button: return fitted(c.font, {s}, c.width - 4);
+    case Kind::RadioButton: return radioFont(c);
+    default: return qfont(c.font);
+    }
+}
+
 QSize labelTextSize(const Component& label) {
-    const QFontMetrics fm(qfont(label.font));
     const QString s = qs(label.caption());
-    if (s.isEmpty()) return QSize(0, fm.height());
-    const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, s);
-    return QSize(r.width() + (label.font.italic ? fm.height() / 6 : 0), r.height());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
+    // The label is as wide as its text in the face it is drawn in, and as high as in its own.
+    const QFontMetrics own(qfont(label.font));
+    if (s.isEmpty()) return QSize(0, own.height());
+    const QRect high = own.boundingRect(QRect(0, 0, 100000, 100000), flags, s);
+    if (label.textRoom <= 0) return QSize(high.width() + italicOverhang(label.font, own), high.height());
+    const QFontMetrics fm(textFont(label));
+    const QRect wide = fm.boundingRect(QRect(0, 0, 100000, 100000), flags, s);
+    return QSize(wide.width() + italicOverhang(label.font, fm), high.height());
 }
 
 void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const PaintState& state) {
@@ -639,6 +688,8 @@ void lookOf(const Component& c, std::size_t& h) {
     mix(h, text(c.font.family));
     mix(h, std::size_t(c.font.pixelSize) << 32 ^ c.font.color ^ std::size_t(c.font.bold) << 30 ^
                std::size_t(c.font.italic) << 31);
+    mix(h, c.font.outlineColor ^ std::size_t(c.font.outlined) << 32 ^ std::size_t(c.font.condensed) << 33 ^
+               std::size_t(c.textRoom) << 40);
     mix(h, c.penColor ^ std::size_t(c.penWidth) << 24 ^ std::size_t(c.penDashed) << 31 ^ std::size_t(c.circle) << 30);
     for (const Component* child : c.children) lookOf(*child, h);
 }

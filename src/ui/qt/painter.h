@@ -2,6 +2,7 @@
 // real windows and behind a picture of the whole screen.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QSize>
 #include <cstdint>
@@ -133,6 +134,10 @@ std::size_t lookOf(const Form& form);
 
 // The size a label that sizes itself to its text takes.
 QSize labelTextSize(const Component& label);
+
+// The face a component's text is drawn in: its own font, or the narrower one that makes the text
+// keep to its room (ui/fit.h).
+QFont textFont(const Component& c);
 
 // A memo with a scroll bar: the bar's width, how far its text can be scrolled, and where the bar's
 // thumb lies (top and height within the memo).

@@ -1,7 +1,14 @@
 #include "ui/qt/qt_backend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -245,10 +252,78 @@ QWidget* QtBackend::boxParent() const {
 
 namespace {
 
+// The game's boxes speak Russian, in the game's face, with no icon, and can only be answered. They
+// carry a title bar of their own, as the game's other small windows do: the window system gives
+// them no frame, so no button to minimize, maximize or close them, and no title cut short (a
+// window manager may put such buttons on any window it frames, and openbox does). Esc answers No,
+// or OK.
+constexpr int kBoxFontPixels = 13;
+constexpr int kBoxTitleIndent = 6;
+const QColor kBoxTitleColor(10, 36, 106);
+const QColor kBoxEdgeColor(64, 64, 64);
+
+// The title bar across the top of a box, and the edge around it.
+class BoxFrame : public QObject {
+public:
+    BoxFrame(QMessageBox& box, const QFont& face) : QObject(&box), box_(box), bar_(new QLabel(box.windowTitle(), &box)) {
+        QFont bold = face;
+        bold.setBold(true);
+        bar_->setObjectName(QStringLiteral("title"));
+        bar_->setFont(bold);
+        bar_->setIndent(kBoxTitleIndent);
+        bar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        bar_->setAutoFillBackground(true);
+        QPalette palette = bar_->palette();
+        palette.setColor(QPalette::Window, kBoxTitleColor);
+        palette.setColor(QPalette::WindowText, Qt::white);
+        bar_->setPalette(palette);
+        height_ = QFontMetrics(bold).height() + 8;
+        box.setContentsMargins(1, height_ + 1, 1, 1);
+        // The box is at least as wide as its whole title.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 4 * kBoxTitleIndent, 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        box.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Resize) {
+            bar_->setGeometry(1, 1, box_.width() - 2, height_);
+            // Centred on the window it speaks over, at the size it has come to.
+            if (const QWidget* over = box_.parentWidget() ? box_.parentWidget()->window() : nullptr) {
+                QRect placed = box_.frameGeometry();
+                placed.moveCenter(over->frameGeometry().center());
+                box_.move(placed.topLeft());
+            }
+        }
+        if (e->type() == QEvent::Paint) {
+            QPainter p(&box_);
+            p.setPen(kBoxEdgeColor);
+            p.drawRect(box_.rect().adjusted(0, 0, -1, -1));
+        }
+        return false;
+    }
+
+private:
+    QMessageBox& box_;
+    QLabel* bar_;
+    int height_ = 0;
+};
+
 int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, QStringLiteral("DRUVEN2002"), text, buttons, parent);
+    // (Setting the modality makes the box a plain dialog again: the frame's flags come after it.)
     box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    box.setEscapeButton(box.button(QMessageBox::No) ? box.button(QMessageBox::No) : box.button(QMessageBox::Ok));
+    QFont face(QStringLiteral("Sans"));
+    face.setPixelSize(kBoxFontPixels);
+    box.setFont(face);
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QString::fromUtf8("Да"));
+    if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QString::fromUtf8("Нет"));
+    for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
+    new BoxFrame(box, face);
     return box.exec();
 }
 
@@ -261,7 +336,7 @@ void QtBackend::message(const std::string& text) {
 
 bool QtBackend::confirm(const std::string& text) {
     refresh();
-    return runBox(boxParent(), QMessageBox::Question, qs(text), QMessageBox::Yes | QMessageBox::No) ==
+    return runBox(boxParent(), QMessageBox::NoIcon, qs(text), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 

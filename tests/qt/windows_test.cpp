@@ -1,0 +1,340 @@
+// The game's windows as a player reads them (offscreen): the status line keeps to the picture, the
+// smaller windows stand over the main window wherever it has been moved, the go-home labels read
+// over red, the boxes speak Russian and can only be answered, and the card and options windows
+// show only what belongs there.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "conversations/Unit2.h"
+#include "core/game.h"
+#include "game_windows.h"
+#include "shell/Unit5.h"
+#include "side/Unit1.h"
+#include "side/Unit4.h"
+#include "ui/fit.h"
+#include "ui/qt/painter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs look(box) on every box that opens, then answers it (Yes, or OK).
+struct BoxWatcher {
+    std::function<void(QMessageBox&)> look;
+    int seen = 0;
+    QTimer timer;
+    explicit BoxWatcher(std::function<void(QMessageBox&)> f) : look(std::move(f)) {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            ++seen;
+            look(*box);
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            (yes ? yes : box->button(QMessageBox::Ok))->click();
+        });
+        timer.start();
+    }
+};
+
+struct Windows : qttest::GameOnWindows {
+    void SetUp() override {
+        program.start();
+        settle();
+        TForm5& menu = *program.windows.Form5;
+        QTest::mouseClick(&window(menu), Qt::LeftButton, {}, centre(*menu.Button1));
+        settle();
+    }
+    // Runs an event as the game runs its handlers.
+    void run(const std::function<void()>& handler) {
+        program.app.deliver(handler);
+        backend.refresh();
+        settle();
+    }
+    // Where the window system shows a window: its outer rectangle on the screen.
+    QRect placed(const ui::Form& f) { return window(f).frameGeometry(); }
+};
+
+// ---- The status line ----
+
+// Every text the main window can say is written in its sources: the string literals of the game
+// core, the verbs, the items and persons, and the conversations' starters, outcomes and clocks
+// (adjacent literals joined, as the compiler joins them). Left out are the conversation window's
+// own lines and the texts of boxes, which are drawn elsewhere.
+std::vector<std::string> statusTexts() {
+    const fs::path src = fs::path(DRUVEN_SOURCE_DIR) / "src";
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)"(\s*"((?:[^"\\]|\\.)*)")*)re"));
+    static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    std::vector<std::string> texts;
+    for (const char* dir : {"core", "actions", "items", "conversations"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(src / dir)) {
+            if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+            if (entry.path().filename() == "Unit2.cpp") continue;
+            std::ifstream in(entry.path());
+            std::stringstream all;
+            all << in.rdbuf();
+            const QStringList lines = QString::fromStdString(all.str()).split(QLatin1Char('\n'));
+            for (const QString& line : lines) {
+                if (line.contains(QLatin1String("message(")) || line.contains(QLatin1String("confirm("))) continue;
+                auto it = literal.globalMatch(line);
+                while (it.hasNext()) {
+                    QString text;
+                    auto parts = piece.globalMatch(it.next().captured(0));
+                    while (parts.hasNext()) text += parts.next().captured(1);
+                    text.replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+                    if (text.contains(cyrillic)) texts.push_back(text.toStdString());
+                }
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(Windows, EveryStatusTextKeepsToThePicture) {
+    const std::vector<std::string> texts = statusTexts();
+    // The scan finds the game's longest lines (they once ran off the picture).
+    for (const char* known : {"Я не пользуюсь шпаргалками.Принципиально.", "вспомогательных средств.Доказано Евклидом!",
+                              "Кстати, чемоданчик свой оставьте вот здесь", "Сдача экзамена не подразумевает наличия всевозможных"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), known), texts.end()) << known;
+
+    TForm1& f1 = program.form1();
+    for (ui::Component* label : {f1.Label1, f1.Label2, f1.Label3}) {
+        const int ownHeight = ui::qt::labelTextSize(*label).height();
+        for (const std::string& text : texts) {
+            label->setCaption(text);
+            const QSize size = ui::qt::labelTextSize(*label);
+            EXPECT_LE(label->left + size.width(), 640) << label->name << " \"" << text << "\"";
+            // Drawn on its own line, no higher than the line the status line gives it.
+            EXPECT_LE(size.height(), ownHeight) << label->name << " \"" << text << "\"";
+            EXPECT_GE(ui::qt::textFont(*label).pixelSize(), ui::smallestFittingSize(label->font.pixelSize)) << text;
+        }
+        label->setCaption("");
+    }
+}
+
+// The longest line on the screen: all of it inside the picture, none of it below its own line.
+TEST_F(Windows, ALongStatusLineIsDrawnNarrowerNotCutOrWrapped) {
+    TForm1& f1 = program.form1();
+    const std::string longest = "Сдача экзамена не подразумевает наличия всевозможных";
+    run([&] { f1.say(longest); });
+    const ui::qt::PaintState none;
+    QImage shown(f1.clientWidth, f1.clientHeight, QImage::Format_RGB32);
+    {
+        QPainter p(&shown);
+        ui::qt::paintForm(p, f1, backend.pictures(), none);
+    }
+    int right = -1, bottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() < 40 && c.green() > 215 && c.blue() > 215) {
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GT(right, 560);  // the whole line is there, reaching well to the right
+    EXPECT_LT(right, 636);  // and ends inside the picture
+    EXPECT_TRUE(ui::qt::textFont(*f1.Label1).stretch() == QFont::Condensed);
+    f1.Label1->setCaption("");
+    EXPECT_LT(bottom, f1.Label1->top + ui::qt::labelTextSize(*f1.Label1).height());
+}
+
+// ---- Windows that stand over the main window ----
+
+TEST_F(Windows, SmallerWindowsStandOverTheMainWindowWhereverItWasMoved) {
+    TForm1& f1 = program.form1();
+    QWidget& main = window(f1);
+    auto centredOnMain = [&](const ui::Form& f) {
+        const QPoint d = placed(f).center() - main.frameGeometry().center();
+        return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
+    };
+
+    main.move(40, 30);
+    settle();
+    ASSERT_EQ(main.pos(), QPoint(40, 30));
+    TForm2& talk = *program.windows.Form2;
+    run([&] {
+        f1.state.scriptName = "data4";
+        f1.state.portraitName = "pict1";
+        talk.show();
+    });
+    ASSERT_TRUE(talk.visible());
+    EXPECT_TRUE(centredOnMain(talk)) << placed(talk).x() << "," << placed(talk).y();
+    // Moved while the conversation is open: the conversation goes with it.
+    main.move(300, 200);
+    settle();
+    EXPECT_TRUE(centredOnMain(talk)) << placed(talk).x() << "," << placed(talk).y();
+    run([&] { talk.hide(); });
+
+    // The card game, and the box with its rules over it.
+    main.move(120, 60);
+    settle();
+    TForm3& cards = *program.windows.Form3;
+    QPoint boxCentre;
+    {
+        BoxWatcher rules([&](QMessageBox& box) { boxCentre = box.frameGeometry().center(); });
+        run([&] {
+            // As the top student's challenge starts it.
+            f1.state.otlichnikDealOpen = false;
+            f1.setEnabled(false);
+            cards.show();
+            cards.new1Click();
+        });
+        ASSERT_EQ(rules.seen, 1);
+    }
+    EXPECT_TRUE(centredOnMain(cards)) << placed(cards).x() << "," << placed(cards).y();
+    const QPoint d = boxCentre - placed(cards).center();
+    EXPECT_LE(std::abs(d.x()), 2);
+    EXPECT_LE(std::abs(d.y()), 2);
+    run([&] {
+        cards.Timer1->stop();
+        cards.hide();
+        f1.setEnabled(true);
+    });
+
+    // The menu window, when it comes back over the main window.
+    main.move(10, 100);
+    settle();
+    TForm5& menu = *program.windows.Form5;
+    run([&] { menu.show(); });
+    EXPECT_TRUE(centredOnMain(menu)) << placed(menu).x() << "," << placed(menu).y();
+}
+
+// ---- Legibility ----
+
+// The go-home labels over a red ground (the fire-hose cabinet, the girl's jacket): red letters
+// with a dark edge.
+TEST_F(Windows, GoHomeLabelsReadOverRed) {
+    TForm1& f1 = program.form1();
+    run([&] {
+        for (const auto& c : f1.components())
+            if (c->kind == ui::Kind::Image) c->hide();
+        f1.color = ui::colors::red;
+        f1.gohome->show();
+        f1.gohome2->show();
+    });
+    QImage shown(f1.clientWidth, f1.clientHeight, QImage::Format_RGB32);
+    {
+        QPainter p(&shown);
+        ui::qt::paintForm(p, f1, backend.pictures());
+    }
+    for (const ui::Component* label : {f1.gohome, f1.gohome2}) {
+        int dark = 0, red = 0;
+        for (int y = label->top; y < label->top + label->height; ++y)
+            for (int x = label->left; x < label->left + label->width; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() + c.green() + c.blue() < 120) ++dark;
+                if (c.red() > 235 && c.green() < 20 && c.blue() < 20) ++red;
+            }
+        EXPECT_GT(dark, 300) << label->name;  // the edge around every letter
+        EXPECT_GT(red, 1000) << label->name;  // the letters themselves and the ground
+    }
+}
+
+TEST_F(Windows, BoxesSpeakRussianInTheGamesFaceAndCanOnlyBeAnswered) {
+    const QString gameFace = QFontInfo([] {
+                                 QFont f(QStringLiteral("Sans"));
+                                 f.setPixelSize(13);
+                                 return f;
+                             }())
+                                 .family();
+    auto check = [&](QMessageBox& box) {
+        SCOPED_TRACE(box.text().toStdString());
+        EXPECT_EQ(QFontInfo(box.font()).family(), gameFace);
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+        // No frame from the window system, so no button on it: the box has its own title bar,
+        // with the whole title on it.
+        EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+        auto* title = box.findChild<QLabel*>(QStringLiteral("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("DRUVEN2002"));
+        EXPECT_EQ(title->y(), 1);
+        EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text()) + 2 * title->indent());
+        EXPECT_GE(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->y(), title->y() + title->height());
+        // Esc gives the box's own answer: No where it asks, OK where it tells.
+        QAbstractButton* answer = box.button(QMessageBox::No) ? box.button(QMessageBox::No) : box.button(QMessageBox::Ok);
+        EXPECT_EQ(box.escapeButton(), answer);
+        for (QAbstractButton* b : box.buttons()) {
+            EXPECT_EQ(QFontInfo(b->font()).family(), gameFace);
+            EXPECT_TRUE(b->icon().isNull()) << b->text().toStdString();
+        }
+    };
+    QStringList yes, no, ok;
+    BoxWatcher boxes([&](QMessageBox& box) {
+        check(box);
+        if (auto* b = box.button(QMessageBox::Yes)) yes << b->text();
+        if (auto* b = box.button(QMessageBox::No)) no << b->text();
+        if (auto* b = box.button(QMessageBox::Ok)) ok << b->text();
+    });
+    EXPECT_TRUE(backend.confirm("Выйти из игры?"));
+    backend.message("Хватит");
+    ASSERT_EQ(boxes.seen, 2);
+    EXPECT_EQ(yes, QStringList{QString::fromUtf8("Да")});
+    EXPECT_EQ(no, QStringList{QString::fromUtf8("Нет")});
+    EXPECT_EQ(ok, QStringList{QStringLiteral("OK")});
+}
+
+// While the rules of the card game are read, its table is bare: no countdown, no tries left.
+TEST_F(Windows, CardTableIsBareWhileItsRulesAreRead) {
+    TForm1& f1 = program.form1();
+    TForm3& cards = *program.windows.Form3;
+    QImage table;
+    {
+        BoxWatcher rules([&](QMessageBox&) { table = window(cards).grab().toImage().convertToFormat(QImage::Format_RGB32); });
+        run([&] {
+            // As the top student's challenge starts it.
+            f1.state.otlichnikDealOpen = false;
+            f1.setEnabled(false);
+            cards.show();
+            cards.new1Click();
+        });
+        ASSERT_EQ(rules.seen, 1);
+    }
+    ASSERT_FALSE(table.isNull());
+    // The middle cell of the table below its button, where the countdown and the tries stand
+    // during the game.
+    const int below = cards.Button1->top + cards.Button1->height;
+    const QRect middle(cards.Panel1->left + cards.Image5->left, cards.Panel1->top + below, cards.Image5->width,
+                       cards.Image5->top + cards.Image5->height - below);
+    int dark = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor c = table.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < 200) ++dark;
+        }
+    EXPECT_EQ(dark, 0);
+    run([&] {
+        cards.Timer1->stop();
+        cards.hide();
+    });
+}
+
+// The six choices of the hidden options are one set, drawn in one face, each caption whole.
+TEST_F(Windows, HiddenOptionsChoicesShareOneFace) {
+    TForm4& options = *program.windows.Form4;
+    const std::vector<const ui::Component*> choices{options.R1, options.r2, options.r3, options.r4, options.r5, options.re};
+    const QFont face = ui::qt::textFont(*choices.front());
+    for (const ui::Component* c : choices) {
+        const QFont f = ui::qt::textFont(*c);
+        EXPECT_EQ(f.pixelSize(), face.pixelSize()) << c->name;
+        EXPECT_EQ(f.stretch(), face.stretch()) << c->name;
+        EXPECT_LE(QFontMetrics(f).horizontalAdvance(QString::fromStdString(c->caption())), c->width - 17) << c->name;
+    }
+}
+
+}  // namespace
