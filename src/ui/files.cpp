@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -43,16 +45,34 @@ std::optional<std::vector<std::string>> elements(const std::string& name) {
 }
 
 // The entry of dir whose name equals element without regard to case (an exact match first, then
-// the name in small letters, as the game's folders are written, before the folder is searched).
-fs::path matchElement(const fs::path& dir, const std::string& element) {
+// the name in small letters, as the game's folders are written, before the folder is searched);
+// found says whether there is one. Without one, the element as written.
+fs::path matchElement(const fs::path& dir, const std::string& element, bool& found) {
     std::error_code ec;
+    found = true;
     if (fs::exists(dir / element, ec)) return dir / element;
     const std::string want = lower(element);
     if (want != element && fs::exists(dir / want, ec)) return dir / want;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (lower(it->path().filename().string()) == want) return it->path();
+    found = false;
     return dir / element;
 }
+
+// The places of game names found before, for the whole process (a program that plays many games
+// asks for the same few dozen files thousands of times), by game folder and name. Only a name whose
+// every element was found is kept: one that leads nowhere yet is worked out again when asked for,
+// since the file may be there by then. A caller that finds nothing at a kept place asks again
+// (resolveAgain), so a file that has gone or changed its spelling since is looked for afresh.
+struct KnownPlaces {
+    std::mutex mutex;
+    std::unordered_map<std::string, fs::path> byName;
+};
+KnownPlaces& knownPlaces() {
+    static KnownPlaces places;
+    return places;
+}
+std::string placeKey(const fs::path& root, const std::string& gameName) { return root.native() + '\0' + gameName; }
 
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -67,14 +87,30 @@ bool writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::optional<std::string> readWholeFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    // Not blocking on the opening of anything but a file (a pipe, a device); only a file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // As much as the file holds now (what it gains meanwhile is not waited for).
+        std::string bytes(size_t(std::max<off_t>(st.st_size, 0)), '\0');
+        size_t done = 0;
+        bool failed = false;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        if (!failed) {
+            bytes.resize(done);
+            out = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 GameFiles::GameFiles(fs::path root, fs::path saveDir) : root_(std::move(root)), saveDir_(std::move(saveDir)) {}
@@ -90,15 +126,52 @@ std::optional<fs::path> GameFiles::resolve(const std::string& gameName) const {
     auto parts = elements(gameName);
     if (!parts) return std::nullopt;
     if (parts->size() == 1 && lower((*parts)[0]) == "save.sav") return saveDir_ / "save.sav";
+    KnownPlaces& known = knownPlaces();
+    const std::string key = placeKey(root_, gameName);
+    {
+        std::lock_guard lock(known.mutex);
+        if (auto it = known.byName.find(key); it != known.byName.end()) return it->second;
+    }
     fs::path p = root_;
-    for (const auto& e : *parts) p = matchElement(p, e);
+    bool everyFound = true;
+    for (const auto& e : *parts) {
+        bool found = false;
+        p = matchElement(p, e, found);
+        everyFound = everyFound && found;
+    }
+    if (everyFound) {
+        std::lock_guard lock(known.mutex);
+        known.byName.insert_or_assign(key, p);
+    }
+    return p;
+}
+
+std::optional<fs::path> GameFiles::resolveAgain(const std::string& gameName, const fs::path& tried) const {
+    {
+        KnownPlaces& known = knownPlaces();
+        std::lock_guard lock(known.mutex);
+        if (known.byName.erase(placeKey(root_, gameName)) == 0) return std::nullopt;
+    }
+    auto p = resolve(gameName);
+    if (!p || *p == tried) return std::nullopt;
+    return p;
+}
+
+std::optional<fs::path> GameFiles::locate(const std::string& gameName) const {
+    auto p = resolve(gameName);
+    std::error_code ec;
+    if (p && !fs::exists(*p, ec))
+        if (auto again = resolveAgain(gameName, *p)) return again;
     return p;
 }
 
 std::optional<std::string> GameFiles::read(const std::string& gameName) const {
     auto p = resolve(gameName);
     if (!p) return std::nullopt;
-    return readWholeFile(*p);
+    auto bytes = readWholeFile(*p);
+    if (!bytes)
+        if (auto again = resolveAgain(gameName, *p)) bytes = readWholeFile(*again);
+    return bytes;
 }
 
 bool GameFiles::write(const std::string& gameName, const std::string& bytes) const {
@@ -121,7 +194,10 @@ bool GameFiles::remove(const std::string& gameName) const {
     auto p = resolve(gameName);
     if (!p) return false;
     std::error_code ec;
-    return fs::remove(*p, ec);
+    bool removed = fs::remove(*p, ec);
+    if (!removed)
+        if (auto again = resolveAgain(gameName, *p)) removed = fs::remove(*again, ec);
+    return removed;
 }
 
 std::string GameFiles::createScratch(const std::string& bytes) {

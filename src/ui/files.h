@@ -22,7 +22,14 @@ public:
 
     // The place of a game file, or empty when the name is refused (absolute, a drive, "..",
     // an empty element) and so could lead outside the game folder. The last element need not exist.
+    // A place that was found is remembered for the whole process, without looking at the disk again.
     std::optional<std::filesystem::path> resolve(const std::string& gameName) const;
+    // For a caller that found no file at the place resolve gave: the name worked out afresh, or
+    // empty when that leads to the same place (or none was remembered), so there is nothing more to try.
+    std::optional<std::filesystem::path> resolveAgain(const std::string& gameName,
+                                                      const std::filesystem::path& tried) const;
+    // resolve, checked: where nothing is at the remembered place, the name is worked out afresh.
+    std::optional<std::filesystem::path> locate(const std::string& gameName) const;
 
     std::optional<std::string> read(const std::string& gameName) const;
     // Writes through a temporary file beside the target that then replaces it, so that a failed

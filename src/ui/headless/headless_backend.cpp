@@ -1,5 +1,7 @@
 #include "ui/headless/headless_backend.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -115,10 +117,13 @@ DecodedFiles& decodedFiles() {
 std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, bool cursor) {
     auto path = files_.resolve(gameFile);
     if (!path) return std::nullopt;
-    std::error_code ec;
-    const auto size = fs::file_size(*path, ec);
-    if (ec) return std::nullopt;
-    const long long mtime = fs::last_write_time(*path, ec).time_since_epoch().count();
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        path = files_.resolveAgain(gameFile, *path);
+        if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    }
+    const auto size = std::uintmax_t(st.st_size);
+    const long long mtime = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     const std::string key = std::string(cursor ? "c:" : "p:") + path->string();
     DecodedFiles& cache = decodedFiles();
     {
@@ -161,8 +166,7 @@ std::optional<PictureInfo> HeadlessBackend::loadPicture(const std::string& gameF
 
 bool HeadlessBackend::midiOpen(const std::string& gameFile) {
     if (onFileAsked) onFileAsked(gameFile);
-    auto path = files_.resolve(gameFile);
-    auto bytes = path ? readWholeFile(*path) : std::nullopt;
+    auto bytes = files_.read(gameFile);
     // A MIDI file: its header chunk and every track it announces, whole.
     if (!bytes || !midiComplete(*bytes)) {
         log("music open " + quote(gameFile) + " failed");
