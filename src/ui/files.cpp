@@ -123,15 +123,16 @@ GameFiles::~GameFiles() {
 }
 
 std::optional<fs::path> GameFiles::resolve(const std::string& gameName) const {
-    auto parts = elements(gameName);
-    if (!parts) return std::nullopt;
-    if (parts->size() == 1 && lower((*parts)[0]) == "save.sav") return saveDir_ / "save.sav";
+    // Only a name that passed the checks below is ever remembered.
     KnownPlaces& known = knownPlaces();
     const std::string key = placeKey(root_, gameName);
     {
         std::lock_guard lock(known.mutex);
         if (auto it = known.byName.find(key); it != known.byName.end()) return it->second;
     }
+    auto parts = elements(gameName);
+    if (!parts) return std::nullopt;
+    if (parts->size() == 1 && lower((*parts)[0]) == "save.sav") return saveDir_ / "save.sav";
     fs::path p = root_;
     bool everyFound = true;
     for (const auto& e : *parts) {
