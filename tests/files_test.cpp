@@ -136,3 +136,44 @@ TEST(GameFiles, OnlyAFileIsRead) {
     EXPECT_EQ(files.read("data\\empty.dat"), std::string());
     fs::remove_all(root);
 }
+
+// What was read is kept while the disk reports no change; every kind of change is seen at the next
+// read, even one that keeps the size and comes within the same moment (a file rewritten between two
+// inputs of a fuzz run), one made through another name of the file, or a folder swapped for another.
+TEST(GameFiles, AReadFileIsReadAgainAfterAnyChange) {
+    const fs::path root = test::scratchDir(), elsewhere = test::scratchDir();
+    const fs::path file = root / "data" / "data4.dat";
+    touch(file, "aaaa");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::optional<std::string> read;
+    };
+    const std::vector<Step> steps = {
+        {"first read", [] {}, "aaaa"},
+        {"read again unchanged", [] {}, "aaaa"},
+        {"rewritten at once, same size", [&] { touch(file, "bbbb"); }, "bbbb"},
+        {"written through another name", [&] {
+             fs::create_hard_link(file, elsewhere / "link.dat");
+             std::ofstream(elsewhere / "link.dat", std::ios::binary | std::ios::in) << "c";
+         }, "cbbb"},
+        {"cut short", [&] { fs::resize_file(file, 2); }, "cb"},
+        {"replaced by a rename", [&] {
+             touch(root / "data" / "new.tmp", "dd");
+             fs::rename(root / "data" / "new.tmp", file);
+         }, "dd"},
+        {"its folder swapped for another", [&] {
+             fs::rename(root / "data", root / "data.old");
+             touch(file, "ee");
+         }, "ee"},
+        {"removed", [&] { fs::remove(file); }, std::nullopt},
+        {"back", [&] { touch(file, "ff"); }, "ff"},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        ui::GameFiles game(root, root);
+        EXPECT_EQ(game.read("Data\\DATA4.dat"), s.read) << s.what;
+    }
+    fs::remove_all(root);
+    fs::remove_all(elsewhere);
+}

@@ -1,6 +1,7 @@
 #include "ui/files.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -73,6 +75,69 @@ KnownPlaces& knownPlaces() {
     return places;
 }
 std::string placeKey(const fs::path& root, const std::string& gameName) { return root.native() + '\0' + gameName; }
+
+// Changes on the disk, watched for the whole process (inotify): the files the game has read, and
+// every folder on their way from the game folder, report any change of content, time, name or
+// place. As long as nothing was reported, what was read from them still holds, and nothing needs to
+// be asked of the disk again; at the first report everything is forgotten (the watches too, since a
+// name may now lead to another file) and watched afresh as it is read again.
+struct DiskWatch {
+    std::mutex mutex;
+    int fd = -1;
+    bool unavailable = false;
+    std::uint64_t state = 1;
+    std::unordered_set<std::string> watched;
+
+    static constexpr std::uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                              IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+
+    void open() {
+        fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        unavailable = fd < 0;
+    }
+    void restart() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        watched.clear();
+        ++state;
+        open();
+    }
+    // Takes in what was reported; a report of any kind (a lost watch, too many reports) is a change.
+    void look() {
+        if (fd < 0) {
+            if (!unavailable) open();
+            return;
+        }
+        alignas(inotify_event) char buf[4096];
+        bool changed = false;
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                changed = true;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) changed = true;
+            break;
+        }
+        if (changed) restart();
+    }
+};
+DiskWatch& diskWatch() {
+    static DiskWatch watch;
+    return watch;
+}
+
+// What files held when they were read, by place, while the disk watch's state stays the same.
+struct ReadFiles {
+    std::mutex mutex;
+    std::uint64_t state = 0;
+    std::unordered_map<std::string, std::string> byPath;
+};
+ReadFiles& readFiles() {
+    static ReadFiles files;
+    return files;
+}
 
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -166,12 +231,57 @@ std::optional<fs::path> GameFiles::locate(const std::string& gameName) const {
     return p;
 }
 
+std::uint64_t GameFiles::folderState() const {
+    DiskWatch& w = diskWatch();
+    std::lock_guard lock(w.mutex);
+    w.look();
+    return w.unavailable ? 0 : w.state;
+}
+
+bool GameFiles::watch(const fs::path& file) const {
+    const fs::path inside = file.lexically_relative(root_);
+    if (inside.empty() || *inside.begin() == ".." || inside.is_absolute()) return false;
+    DiskWatch& w = diskWatch();
+    std::lock_guard lock(w.mutex);
+    if (w.fd < 0) return false;
+    fs::path at = root_;
+    auto add = [&](const fs::path& p) {
+        if (w.watched.count(p.native())) return true;
+        if (::inotify_add_watch(w.fd, p.c_str(), DiskWatch::kChanges) < 0) return false;
+        w.watched.insert(p.native());
+        return true;
+    };
+    if (!add(at)) return false;
+    for (const fs::path& e : inside) {
+        at /= e;
+        if (!add(at)) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> GameFiles::read(const std::string& gameName) const {
     auto p = resolve(gameName);
     if (!p) return std::nullopt;
+    // What was read before, while nothing on its way has changed since.
+    const std::uint64_t state = folderState();
+    ReadFiles& known = readFiles();
+    if (state) {
+        std::lock_guard lock(known.mutex);
+        if (known.state != state) {
+            known.byPath.clear();
+            known.state = state;
+        }
+        if (auto it = known.byPath.find(p->native()); it != known.byPath.end()) return it->second;
+    }
+    // Watched before it is read, so that a change while it is read is reported.
+    const bool watched = state && watch(*p);
     auto bytes = readWholeFile(*p);
     if (!bytes)
-        if (auto again = resolveAgain(gameName, *p)) bytes = readWholeFile(*again);
+        if (auto again = resolveAgain(gameName, *p)) return readWholeFile(*again);
+    if (bytes && watched && folderState() == state) {
+        std::lock_guard lock(known.mutex);
+        if (known.state == state) known.byPath.insert_or_assign(p->native(), *bytes);
+    }
     return bytes;
 }
 
