@@ -67,9 +67,14 @@ struct Cp1251Table {
         Converter from("UTF-8", "CP1251");
         ok = from.ok();
         for (int b = 0; b < 256; ++b) {
-            std::string s = from(std::string(1, char(b)));
-            if (s.empty() || s.size() > 4) s = "?";
+            const char byte[1] = {char(b)};
+            const std::string s = from(std::string(byte, 1));
             Char& c = utf8[size_t(b)];
+            if (s.empty() || s.size() > sizeof c.bytes) {
+                c.bytes[0] = '?';
+                c.length = 1;
+                continue;
+            }
             c.length = static_cast<unsigned char>(s.size());
             std::copy(s.begin(), s.end(), c.bytes);
         }
