@@ -2,7 +2,12 @@
 // location; the installed game folder; writes that never destroy what was there.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "harness.h"
 #include "ui/files.h"
@@ -81,4 +86,94 @@ TEST(GameFiles, FindsTheInstalledGameFolder) {
     touch(top / "bin" / "pict" / "pictc.jpg");
     EXPECT_EQ(ui::GameFiles::findGameFolder(top / "bin", "../share/druven2002"), top / "bin");
     fs::remove_all(top);
+}
+
+// A name's place is remembered for the whole program, over every game it plays: a file that goes,
+// comes back under another spelling, or appears where nothing was, is still found as it is now.
+TEST(GameFiles, ARememberedPlaceFollowsTheFolderAsItIsNow) {
+    const fs::path root = test::scratchDir();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* name;
+        std::optional<std::string> read;
+    };
+    const std::vector<Step> steps = {
+        {"found", [&] { touch(root / "pict" / "ico7.ico", "a"); }, "Pict\\ICO7.ICO", "a"},
+        {"changed in place", [&] { touch(root / "pict" / "ico7.ico", "bb"); }, "Pict\\ICO7.ICO", "bb"},
+        {"removed", [&] { fs::remove(root / "pict" / "ico7.ico"); }, "Pict\\ICO7.ICO", std::nullopt},
+        {"back under another spelling", [&] { touch(root / "pict" / "ICO7.ico", "c"); }, "Pict\\ICO7.ICO", "c"},
+        {"its folder renamed", [&] { fs::rename(root / "pict", root / "PICT"); }, "Pict\\ICO7.ICO", "c"},
+        {"nowhere yet", [] {}, "data\\later.dat", std::nullopt},
+        {"there now", [&] { touch(root / "Data" / "Later.DAT", "d"); }, "data\\later.dat", "d"},
+        {"a folder of that name", [&] { fs::create_directories(root / "data" / "dir.dat"); }, "data\\dir.dat", std::nullopt},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        // Each game of the program has files of its own over the same folder.
+        ui::GameFiles game(root, root);
+        EXPECT_EQ(game.read(s.name), s.read) << s.what;
+        if (s.read) {
+            EXPECT_TRUE(fs::exists(*game.locate(s.name))) << s.what;
+        }
+    }
+    // Removing goes to the file as it is now, too.
+    fs::rename(root / "PICT" / "ICO7.ico", root / "PICT" / "ico7.ICO");
+    ui::GameFiles game(root, root);
+    EXPECT_TRUE(game.remove("pict\\ico7.ico"));
+    EXPECT_FALSE(fs::exists(root / "PICT" / "ico7.ICO"));
+    fs::remove_all(root);
+}
+
+TEST(GameFiles, OnlyAFileIsRead) {
+    const fs::path root = test::scratchDir();
+    fs::create_directories(root / "data");
+    ASSERT_EQ(::mkfifo((root / "data" / "pipe.dat").c_str(), 0600), 0);
+    touch(root / "data" / "empty.dat", "");
+    ui::GameFiles files(root, root);
+    EXPECT_FALSE(files.read("data\\pipe.dat").has_value());  // and does not wait for a writer
+    EXPECT_FALSE(files.read("data").has_value());
+    EXPECT_EQ(files.read("data\\empty.dat"), std::string());
+    fs::remove_all(root);
+}
+
+// What was read is kept while the disk reports no change; every kind of change is seen at the next
+// read, even one that keeps the size and comes within the same moment (a file rewritten between two
+// inputs of a fuzz run), one made through another name of the file, or a folder swapped for another.
+TEST(GameFiles, AReadFileIsReadAgainAfterAnyChange) {
+    const fs::path root = test::scratchDir(), elsewhere = test::scratchDir();
+    const fs::path file = root / "data" / "data4.dat";
+    touch(file, "aaaa");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::optional<std::string> read;
+    };
+    const std::vector<Step> steps = {
+        {"first read", [] {}, "aaaa"},
+        {"read again unchanged", [] {}, "aaaa"},
+        {"rewritten at once, same size", [&] { touch(file, "bbbb"); }, "bbbb"},
+        {"written through another name", [&] {
+             fs::create_hard_link(file, elsewhere / "link.dat");
+             std::ofstream(elsewhere / "link.dat", std::ios::binary | std::ios::in) << "c";
+         }, "cbbb"},
+        {"cut short", [&] { fs::resize_file(file, 2); }, "cb"},
+        {"replaced by a rename", [&] {
+             touch(root / "data" / "new.tmp", "dd");
+             fs::rename(root / "data" / "new.tmp", file);
+         }, "dd"},
+        {"its folder swapped for another", [&] {
+             fs::rename(root / "data", root / "data.old");
+             touch(file, "ee");
+         }, "ee"},
+        {"removed", [&] { fs::remove(file); }, std::nullopt},
+        {"back", [&] { touch(file, "ff"); }, "ff"},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        ui::GameFiles game(root, root);
+        EXPECT_EQ(game.read("Data\\DATA4.dat"), s.read) << s.what;
+    }
+    fs::remove_all(root);
+    fs::remove_all(elsewhere);
 }

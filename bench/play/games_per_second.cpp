@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
                 saveParent.c_str());
     std::printf("  per game: median %.3f ms, min %.3f ms, max %.3f ms\n", perGame[perGame.size() / 2], perGame.front(),
                 perGame.back());
-    std::printf("  games a second: %.1f (target >= 200 on one core)\n", games / total);
+    std::printf("  games a second: %.1f (target >= 2000 on one core)\n", games / total);
     fs::remove_all(saveDir);
     return 0;
 }

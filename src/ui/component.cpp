@@ -227,9 +227,11 @@ std::vector<Component*> Form::paintOrder(const std::vector<Component*>& siblings
 }
 
 static Component* hitIn(const std::vector<Component*>& siblings, int x, int y, bool forClicks) {
-    auto order = Form::paintOrder(siblings);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Component* c = *it;
+    // Top first: the paint order (see paintOrder) backwards, windowed components above the rest.
+    for (size_t i = 0; i < 2 * siblings.size(); ++i) {
+        const bool windowedPass = i < siblings.size();
+        Component* c = siblings[siblings.size() - 1 - i % siblings.size()];
+        if (c->windowed() != windowedPass) continue;
         if (!c->visible) continue;
         if (x < c->left || y < c->top || x >= c->left + c->width || y >= c->top + c->height) continue;
         if (!c->children.empty()) {

@@ -1,13 +1,17 @@
 #include "ui/files.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -43,15 +47,96 @@ std::optional<std::vector<std::string>> elements(const std::string& name) {
 }
 
 // The entry of dir whose name equals element without regard to case (an exact match first, then
-// the name in small letters, as the game's folders are written, before the folder is searched).
-fs::path matchElement(const fs::path& dir, const std::string& element) {
+// the name in small letters, as the game's folders are written, before the folder is searched);
+// found says whether there is one. Without one, the element as written.
+fs::path matchElement(const fs::path& dir, const std::string& element, bool& found) {
     std::error_code ec;
+    found = true;
     if (fs::exists(dir / element, ec)) return dir / element;
     const std::string want = lower(element);
     if (want != element && fs::exists(dir / want, ec)) return dir / want;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (lower(it->path().filename().string()) == want) return it->path();
+    found = false;
     return dir / element;
+}
+
+// The places of game names found before, for the whole process (a program that plays many games
+// asks for the same few dozen files thousands of times), by game folder and name. Only a name whose
+// every element was found is kept: one that leads nowhere yet is worked out again when asked for,
+// since the file may be there by then. A caller that finds nothing at a kept place asks again
+// (resolveAgain), so a file that has gone or changed its spelling since is looked for afresh.
+struct KnownPlaces {
+    std::mutex mutex;
+    std::unordered_map<std::string, fs::path> byName;
+};
+KnownPlaces& knownPlaces() {
+    static KnownPlaces places;
+    return places;
+}
+std::string placeKey(const fs::path& root, const std::string& gameName) { return root.native() + '\0' + gameName; }
+
+// Changes on the disk, watched for the whole process (inotify): the files the game has read, and
+// every folder on their way from the game folder, report any change of content, time, name or
+// place. As long as nothing was reported, what was read from them still holds, and nothing needs to
+// be asked of the disk again; at the first report everything is forgotten (the watches too, since a
+// name may now lead to another file) and watched afresh as it is read again.
+struct DiskWatch {
+    std::mutex mutex;
+    int fd = -1;
+    bool unavailable = false;
+    std::uint64_t state = 1;
+    std::unordered_set<std::string> watched;
+
+    static constexpr std::uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                              IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+
+    void open() {
+        fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        unavailable = fd < 0;
+    }
+    void restart() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        watched.clear();
+        ++state;
+        open();
+    }
+    // Takes in what was reported; a report of any kind (a lost watch, too many reports) is a change.
+    void look() {
+        if (fd < 0) {
+            if (!unavailable) open();
+            return;
+        }
+        alignas(inotify_event) char buf[4096];
+        bool changed = false;
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                changed = true;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) changed = true;
+            break;
+        }
+        if (changed) restart();
+    }
+};
+DiskWatch& diskWatch() {
+    static DiskWatch watch;
+    return watch;
+}
+
+// What files held when they were read, by place, while the disk watch's state stays the same.
+struct ReadFiles {
+    std::mutex mutex;
+    std::uint64_t state = 0;
+    std::unordered_map<std::string, std::string> byPath;
+};
+ReadFiles& readFiles() {
+    static ReadFiles files;
+    return files;
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -67,14 +152,30 @@ bool writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::optional<std::string> readWholeFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    // Not blocking on the opening of anything but a file (a pipe, a device); only a file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // As much as the file holds now (what it gains meanwhile is not waited for).
+        std::string bytes(size_t(std::max<off_t>(st.st_size, 0)), '\0');
+        size_t done = 0;
+        bool failed = false;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        if (!failed) {
+            bytes.resize(done);
+            out = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 GameFiles::GameFiles(fs::path root, fs::path saveDir) : root_(std::move(root)), saveDir_(std::move(saveDir)) {}
@@ -87,18 +188,101 @@ GameFiles::~GameFiles() {
 }
 
 std::optional<fs::path> GameFiles::resolve(const std::string& gameName) const {
+    // Only a name that passed the checks below is ever remembered.
+    KnownPlaces& known = knownPlaces();
+    const std::string key = placeKey(root_, gameName);
+    {
+        std::lock_guard lock(known.mutex);
+        if (auto it = known.byName.find(key); it != known.byName.end()) return it->second;
+    }
     auto parts = elements(gameName);
     if (!parts) return std::nullopt;
     if (parts->size() == 1 && lower((*parts)[0]) == "save.sav") return saveDir_ / "save.sav";
     fs::path p = root_;
-    for (const auto& e : *parts) p = matchElement(p, e);
+    bool everyFound = true;
+    for (const auto& e : *parts) {
+        bool found = false;
+        p = matchElement(p, e, found);
+        everyFound = everyFound && found;
+    }
+    if (everyFound) {
+        std::lock_guard lock(known.mutex);
+        known.byName.insert_or_assign(key, p);
+    }
     return p;
+}
+
+std::optional<fs::path> GameFiles::resolveAgain(const std::string& gameName, const fs::path& tried) const {
+    {
+        KnownPlaces& known = knownPlaces();
+        std::lock_guard lock(known.mutex);
+        if (known.byName.erase(placeKey(root_, gameName)) == 0) return std::nullopt;
+    }
+    auto p = resolve(gameName);
+    if (!p || *p == tried) return std::nullopt;
+    return p;
+}
+
+std::optional<fs::path> GameFiles::locate(const std::string& gameName) const {
+    auto p = resolve(gameName);
+    std::error_code ec;
+    if (p && !fs::exists(*p, ec))
+        if (auto again = resolveAgain(gameName, *p)) return again;
+    return p;
+}
+
+std::uint64_t GameFiles::folderState() const {
+    DiskWatch& w = diskWatch();
+    std::lock_guard lock(w.mutex);
+    w.look();
+    return w.unavailable ? 0 : w.state;
+}
+
+bool GameFiles::watch(const fs::path& file) const {
+    const fs::path inside = file.lexically_relative(root_);
+    if (inside.empty() || *inside.begin() == ".." || inside.is_absolute()) return false;
+    DiskWatch& w = diskWatch();
+    std::lock_guard lock(w.mutex);
+    if (w.fd < 0) return false;
+    fs::path at = root_;
+    auto add = [&](const fs::path& p) {
+        if (w.watched.count(p.native())) return true;
+        if (::inotify_add_watch(w.fd, p.c_str(), DiskWatch::kChanges) < 0) return false;
+        w.watched.insert(p.native());
+        return true;
+    };
+    if (!add(at)) return false;
+    for (const fs::path& e : inside) {
+        at /= e;
+        if (!add(at)) return false;
+    }
+    return true;
 }
 
 std::optional<std::string> GameFiles::read(const std::string& gameName) const {
     auto p = resolve(gameName);
     if (!p) return std::nullopt;
-    return readWholeFile(*p);
+    // What was read before, while nothing on its way has changed since.
+    const std::uint64_t state = folderState();
+    ReadFiles& known = readFiles();
+    if (state) {
+        std::lock_guard lock(known.mutex);
+        if (known.state != state) {
+            known.byPath.clear();
+            known.state = state;
+        }
+        if (auto it = known.byPath.find(p->native()); it != known.byPath.end()) return it->second;
+    }
+    // Watched before it is read, so that a change while it is read is reported.
+    const bool watched = state && watch(*p);
+    auto bytes = readWholeFile(*p);
+    if (!bytes)
+        if (auto again = resolveAgain(gameName, *p)) return readWholeFile(*again);
+    if (bytes && watched && folderState() == state) {
+        std::lock_guard lock(known.mutex);
+        if (known.state == state) known.byPath.insert_or_assign(p->native(), *bytes);
+    }
+    return bytes;
 }
 
 bool GameFiles::write(const std::string& gameName, const std::string& bytes) const {
@@ -121,7 +305,10 @@ bool GameFiles::remove(const std::string& gameName) const {
     auto p = resolve(gameName);
     if (!p) return false;
     std::error_code ec;
-    return fs::remove(*p, ec);
+    bool removed = fs::remove(*p, ec);
+    if (!removed)
+        if (auto again = resolveAgain(gameName, *p)) removed = fs::remove(*again, ec);
+    return removed;
 }
 
 std::string GameFiles::createScratch(const std::string& bytes) {

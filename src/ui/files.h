@@ -3,6 +3,7 @@
 // saved game in its save location; private scratch files. Shared by both backends.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -22,9 +23,26 @@ public:
 
     // The place of a game file, or empty when the name is refused (absolute, a drive, "..",
     // an empty element) and so could lead outside the game folder. The last element need not exist.
+    // A place that was found is remembered for the whole process, without looking at the disk again.
     std::optional<std::filesystem::path> resolve(const std::string& gameName) const;
+    // For a caller that found no file at the place resolve gave: the name worked out afresh, or
+    // empty when that leads to the same place (or none was remembered), so there is nothing more to try.
+    std::optional<std::filesystem::path> resolveAgain(const std::string& gameName,
+                                                      const std::filesystem::path& tried) const;
+    // resolve, checked: where nothing is at the remembered place, the name is worked out afresh.
+    std::optional<std::filesystem::path> locate(const std::string& gameName) const;
 
+    // A game file's bytes. What was read is kept for the whole process while the disk reports no
+    // change to the file or the folders on its way (see folderState).
     std::optional<std::string> read(const std::string& gameName) const;
+
+    // Changes on the disk, watched for the whole process: a number that stays the same as long as
+    // nothing watched has changed, and 0 where nothing can be watched (then nothing read before may
+    // be trusted). watch has a file inside the game folder, and every folder from the game folder
+    // down to it, watched from now on (false when that cannot be done): watch first, then read,
+    // then keep what was read only if the number has not changed meanwhile.
+    std::uint64_t folderState() const;
+    bool watch(const std::filesystem::path& file) const;
     // Writes through a temporary file beside the target that then replaces it, so that a failed
     // write never destroys what was there.
     bool write(const std::string& gameName, const std::string& bytes) const;

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -9,37 +11,95 @@ namespace ui {
 
 namespace {
 
-std::string convert(const char* to, const char* from, const std::string& in) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return in;
-    std::string out;
-    std::vector<char> buf(in.size() * 4 + 16);
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-        char* dst = buf.data();
-        size_t dstLeft = buf.size();
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buf.data(), size_t(dst - buf.data()));
-        if (r == size_t(-1)) {
-            if (errno == E2BIG) continue;
-            // A byte or character the other side cannot hold: skip one input character.
-            out += '?';
-            size_t skip = 1;
-            if (std::string(from) == "UTF-8")
-                while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
-            src += skip;
-            srcLeft -= skip;
+// A converter opened once per thread and direction, set back to its first state before each use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)), fromUtf8_(std::string(from) == "UTF-8") {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    std::string operator()(const std::string& in) {
+        if (!ok()) return in;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out;
+        std::vector<char> buf(in.size() * 4 + 16);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        while (srcLeft > 0) {
+            char* dst = buf.data();
+            size_t dstLeft = buf.size();
+            size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buf.data(), size_t(dst - buf.data()));
+            if (r == size_t(-1)) {
+                if (errno == E2BIG) continue;
+                // A byte or character the other side cannot hold: skip one input character.
+                out += '?';
+                size_t skip = 1;
+                if (fromUtf8_)
+                    while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+                src += skip;
+                srcLeft -= skip;
+            }
+        }
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+    bool fromUtf8_;
+};
+
+// Windows-1251 holds one character in each byte: the UTF-8 of all 256, worked out once by the
+// system's converter ("?" for a byte that stands for no character).
+struct Cp1251Table {
+    struct Char {
+        char bytes[4];
+        unsigned char length;
+    };
+    std::array<Char, 256> utf8{};
+    bool ok = false;
+    Cp1251Table() {
+        Converter from("UTF-8", "CP1251");
+        ok = from.ok();
+        for (int b = 0; b < 256; ++b) {
+            const char byte[1] = {char(b)};
+            const std::string s = from(std::string(byte, 1));
+            Char& c = utf8[size_t(b)];
+            if (s.empty() || s.size() > sizeof c.bytes) {
+                c.bytes[0] = '?';
+                c.length = 1;
+                continue;
+            }
+            c.length = static_cast<unsigned char>(s.size());
+            std::copy(s.begin(), s.end(), c.bytes);
         }
     }
-    iconv_close(cd);
-    return out;
-}
+};
 
 }  // namespace
 
-std::string fromCp1251(const std::string& bytes) { return convert("UTF-8", "CP1251", bytes); }
-std::string toCp1251(const std::string& utf8) { return convert("CP1251", "UTF-8", utf8); }
+std::string fromCp1251(const std::string& bytes) {
+    static const Cp1251Table table;
+    if (!table.ok) return bytes;
+    std::string out(bytes.size() * 3, '\0');
+    size_t at = 0;
+    for (unsigned char b : bytes) {
+        const Cp1251Table::Char& c = table.utf8[b];
+        for (unsigned char i = 0; i < c.length; ++i) out[at++] = c.bytes[i];
+    }
+    out.resize(at);
+    return out;
+}
+
+std::string toCp1251(const std::string& utf8) {
+    thread_local Converter to("CP1251", "UTF-8");
+    return to(utf8);
+}
 
 size_t utf8Length(const std::string& s) {
     size_t n = 0;

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -21,6 +23,7 @@
 #include "core/game.h"
 #include "game_windows.h"
 #include "shell/Unit5.h"
+#include "side/Unit1.h"
 #include "shell/program.h"
 #include "ui/qt/font_config.h"
 #include "ui/qt/painter.h"
@@ -138,6 +141,75 @@ TEST_F(QtGame, WindowsRepaintWhenTheirModelChangesOnly) {
     settle();
     EXPECT_GT(paints, before);
     backend.onPainted = nullptr;
+}
+
+// Records the parts of a window that are painted.
+struct PaintedParts : QObject {
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(e)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// The card game's countdown ticks every few milliseconds: each tick paints the countdown's number
+// again and nothing else, and after many ticks and a new deal the window shows exactly what
+// painting it whole draws.
+TEST_F(QtGame, TheCountdownRepaintsOnlyWhatChanged) {
+    newGame();
+    TForm1& f1 = program.form1();
+    TForm3& f3 = *program.windows.Form3;
+    f1.state.otlichnikDealOpen = true;  // the rules were read before
+    f1.state.cardTriesLeft = 3;
+    f1.setEnabled(false);
+    f3.show();
+    f3.new1Click();
+    program.app.timerFired(*f3.Timer1);
+    program.app.press(*f3.Button1);
+    backend.refresh();
+    settle();
+    ASSERT_TRUE(f3.Timer2->enabled());
+    QWidget& w = window(f3);
+    auto shownIsWhole = [&] {
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return shown.size() == whole.size() && shown == whole;
+    };
+    ASSERT_TRUE(shownIsWhole());
+
+    PaintedParts parts;
+    w.installEventFilter(&parts);
+    f3.timeLeft = TForm3::kRedAt + 3;  // the number turns red on the way, and loses a digit
+    for (int tick = 0; tick < 5; ++tick) {
+        program.app.timerFired(*f3.Timer2);
+        backend.refresh();
+        settle();
+    }
+    EXPECT_GE(parts.paints, 5);
+    const QRect bounds = parts.painted.boundingRect();
+    EXPECT_TRUE(QRect(f3.Label2->absLeft() - 4, f3.Label2->absTop() - 4, 60, 24).contains(bounds)) << bounds.x() << ","
+        << bounds.y() << " " << bounds.width() << "x" << bounds.height();
+    EXPECT_TRUE(shownIsWhole()) << "after the ticks";
+
+    // A wrong pick, then the stranger: a new deal in every frame.
+    program.app.mouseDown(f3, centre(*f3.frame(f3.newCardPos == 1 ? 2 : 1)).x(), centre(*f3.frame(f3.newCardPos == 1 ? 2 : 1)).y(),
+                          ui::MouseButton::Left);
+    program.app.timerFired(*f3.Timer2);
+    backend.refresh();
+    settle();
+    EXPECT_TRUE(shownIsWhole()) << "after a wrong pick";
+    const std::array<int, 9> before = f3.shownCards;
+    program.app.mouseDown(f3, centre(*f3.frame(f3.newCardPos)).x(), centre(*f3.frame(f3.newCardPos)).y(), ui::MouseButton::Left);
+    program.app.timerFired(*f3.Timer2);
+    backend.refresh();
+    settle();
+    EXPECT_NE(f3.shownCards, before);
+    EXPECT_TRUE(shownIsWhole()) << "after a new deal";
+    w.removeEventFilter(&parts);
 }
 
 TEST_F(QtGame, EscAsksAndYesEndsTheGame) {

@@ -1,5 +1,7 @@
 #include "ui/headless/headless_backend.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -100,6 +102,7 @@ struct Decoded {
     std::uintmax_t size;
     long long mtime;
     std::optional<PictureInfo> info;
+    std::uint64_t state;  // the disk watch's state it was checked in (0: none)
 };
 struct DecodedFiles {
     std::mutex mutex;
@@ -115,25 +118,47 @@ DecodedFiles& decodedFiles() {
 std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, bool cursor) {
     auto path = files_.resolve(gameFile);
     if (!path) return std::nullopt;
-    std::error_code ec;
-    const auto size = fs::file_size(*path, ec);
-    if (ec) return std::nullopt;
-    const long long mtime = fs::last_write_time(*path, ec).time_since_epoch().count();
-    const std::string key = std::string(cursor ? "c:" : "p:") + path->string();
+    const std::string key = std::string(cursor ? "c:" : "p:") + path->native();
+    DecodedFiles& cache = decodedFiles();
+    // Checked before, and nothing on its way has changed since: the disk need not be asked.
+    const std::uint64_t state = files_.folderState();
+    if (state) {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.byPath.find(key); it != cache.byPath.end() && it->second.state == state) return it->second.info;
+    }
+    const bool watched = state && files_.watch(*path);
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        path = files_.resolveAgain(gameFile, *path);
+        if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        return decodeAt(*path, cursor, st, 0);
+    }
+    return decodeAt(*path, cursor, st, watched ? state : 0);
+}
+
+std::optional<PictureInfo> HeadlessBackend::decodeAt(const fs::path& path, bool cursor, const struct stat& st,
+                                                     std::uint64_t state) {
+    const auto size = std::uintmax_t(st.st_size);
+    const long long mtime = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    const std::string key = std::string(cursor ? "c:" : "p:") + path.native();
     DecodedFiles& cache = decodedFiles();
     {
         std::lock_guard lock(cache.mutex);
-        if (auto it = cache.byPath.find(key); it != cache.byPath.end() && it->second.size == size && it->second.mtime == mtime)
+        if (auto it = cache.byPath.find(key); it != cache.byPath.end() && it->second.size == size && it->second.mtime == mtime) {
+            if (state && files_.folderState() == state) it->second.state = state;
             return it->second.info;
+        }
     }
     std::optional<PictureInfo> info;
     if (cursor) {
-        if (auto c = decodeCursor(*path)) info = PictureInfo{c->image.width(), c->image.height()};
-    } else if (auto img = decodePicture(*path)) {
+        if (auto c = decodeCursor(path)) info = PictureInfo{c->image.width(), c->image.height()};
+    } else if (auto img = decodePicture(path)) {
         info = PictureInfo{img->width(), img->height()};
     }
+    // Kept as checked in this state only if nothing changed while it was decoded.
+    if (state && files_.folderState() != state) state = 0;
     std::lock_guard lock(cache.mutex);
-    cache.byPath[key] = {size, mtime, info};
+    cache.byPath[key] = {size, mtime, info, state};
     return info;
 }
 
@@ -161,8 +186,7 @@ std::optional<PictureInfo> HeadlessBackend::loadPicture(const std::string& gameF
 
 bool HeadlessBackend::midiOpen(const std::string& gameFile) {
     if (onFileAsked) onFileAsked(gameFile);
-    auto path = files_.resolve(gameFile);
-    auto bytes = path ? readWholeFile(*path) : std::nullopt;
+    auto bytes = files_.read(gameFile);
     // A MIDI file: its header chunk and every track it announces, whole.
     if (!bytes || !midiComplete(*bytes)) {
         log("music open " + quote(gameFile) + " failed");

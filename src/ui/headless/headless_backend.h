@@ -3,6 +3,8 @@
 // written to a transcript. Unit tests and the scenario runner play the game on it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -111,8 +113,13 @@ private:
     bool quit_ = false;
     // Decoded sizes are kept by resolved path, size and modification time for the whole process
     // (see decode): the files do not change while games run, and decoding them again for every
-    // scene change and every new game would only slow the tests and the random player down.
+    // scene change and every new game would only slow the tests and the random player down. While
+    // the disk reports no change (GameFiles::folderState), a file checked before is not asked about.
     std::optional<PictureInfo> decode(const std::string& gameFile, bool cursor);
+    // The decoding of the file at path, whose stat is st, kept as checked in that state of the disk
+    // watch (0: not watched).
+    std::optional<PictureInfo> decodeAt(const std::filesystem::path& path, bool cursor, const struct stat& st,
+                                        std::uint64_t state);
 };
 
 // A text in double quotes with \" and \\ escaped, as the transcript and the scenarios write it.

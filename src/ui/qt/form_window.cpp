@@ -1,8 +1,10 @@
 #include "ui/qt/form_window.h"
 
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
@@ -69,7 +71,7 @@ FormWindow::FormWindow(QtBackend& backend, Form& form) : QWidget(nullptr), backe
 
 bool FormWindow::takesInput() const { return form_.visible() && form_.enabled() && !form_.minimized(); }
 
-void FormWindow::paintEvent(QPaintEvent*) {
+void FormWindow::paintEvent(QPaintEvent* e) {
     if (form_.minimized() && !minimizedPaint_) {
         // A minimized window is not seen on a desktop; where the window system shows it all the
         // same, it gets its picture once the windows in front have theirs (drawing even a plain
@@ -81,11 +83,19 @@ void FormWindow::paintEvent(QPaintEvent*) {
         });
         return;
     }
+    std::vector<Piece> now = piecesOf(form_);
+    // What changed outside the part being painted (a change the window was not yet told of, met by
+    // a paint the window system asked for) is painted next.
+    const QRegion missed = changedArea(painted_, now) - e->region();
     {
         QPainter p(this);
-        paintForm(p, form_, backend_.pictures(), state_);
-        painted_ = lookOf(form_);
+        const QRegion area = e->region();
+        PaintState state = state_;
+        state.area = &area;
+        paintForm(p, form_, backend_.pictures(), state);
     }
+    painted_ = std::move(now);
+    if (!missed.isEmpty()) QMetaObject::invokeMethod(this, [this, missed] { update(missed); }, Qt::QueuedConnection);
     backend_.painted(*this);
 }
 
@@ -144,6 +154,7 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
 
 void FormWindow::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
+    pointer_ = pos;
     if (held_) {
         // The held button looks pressed only while the mouse is over it.
         const Component* look = absRect(*held_).contains(pos) ? held_ : nullptr;
@@ -170,12 +181,36 @@ void FormWindow::pointerAt(const QPoint& pos) {
 }
 
 void FormWindow::updateIfChanged() {
-    if (lookOf(form_) != painted_) update();
+    checkPending_ = false;
+    // Only the parts that changed are painted again: the card game's countdown changes one number.
+    const QRegion changed = changedArea(painted_, piecesOf(form_));
+    if (!changed.isEmpty()) update(changed);
 }
 
+void FormWindow::updateSoon() {
+    if (checkPending_) return;
+    checkPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (checkPending_) updateIfChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+// Where the mouse is comes from the window's own events: asking the window system would cost a
+// round trip at every tick of the game's clocks.
 void FormWindow::updatePointer() {
-    const QPoint pos = mapFromGlobal(QCursor::pos());
-    if (rect().contains(pos)) pointerAt(pos);
+    if (pointer_ && rect().contains(*pointer_)) pointerAt(*pointer_);
+}
+
+void FormWindow::enterEvent(QEnterEvent* e) {
+    QWidget::enterEvent(e);
+    pointer_ = e->position().toPoint();
+}
+
+void FormWindow::leaveEvent(QEvent* e) {
+    QWidget::leaveEvent(e);
+    pointer_.reset();
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* e) {

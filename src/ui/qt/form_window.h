@@ -1,7 +1,9 @@
 // The real window of one game window: paints the model and hands input to the game.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 
 #include "ui/qt/painter.h"
 
@@ -21,8 +23,10 @@ public:
     Form& form() const { return form_; }
     // Shows the pointer that belongs under the mouse (hand, hourglass or the ordinary one).
     void updatePointer();
-    // Schedules a paint when the window's model has changed since it was last painted.
+    // Schedules a paint of what has changed in the window's model since it was last painted.
     void updateIfChanged();
+    // The same, once the handler now running has returned (several changes, one look).
+    void updateSoon();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -37,6 +41,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
@@ -50,7 +56,9 @@ private:
     PaintState state_;
     Component* held_ = nullptr;
     bool minimizedPaint_ = false;
-    std::size_t painted_ = 0;  // the look of the model last painted  // the button held down, acting when let go over it
+    std::vector<Piece> painted_;  // the model as last painted
+    bool checkPending_ = false;   // updateSoon has been asked for
+    std::optional<QPoint> pointer_;  // where the mouse is, while it is over the window
 };
 
 }  // namespace ui::qt

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "ui/app.h"
 #include "ui/component.h"
@@ -403,10 +404,23 @@ bool hiddenAbove(const std::vector<Component*>& order, size_t i, PictureCache& p
     return false;
 }
 
+// The part of the window a component may paint, its children aside: its box, or for a label that
+// sizes itself to its text (and is not held to a box), its text with a margin for the ink that
+// reaches past it.
+QRect drawnArea(const Component& c) {
+    const QPoint at(c.absLeft(), c.absTop());
+    if (!(c.kind == Kind::Label && c.autoSizeText)) return QRect(at, QSize(c.width, c.height));
+    const int ink = std::max(2, c.font.pixelSize / 6);
+    return QRect(at, labelTextSize(c)).adjusted(-ink, -ink, ink, ink);
+}
+
 void paintSiblings(QPainter& p, const std::vector<Component*>& siblings, PictureCache& pics, const PaintState& st) {
     const std::vector<Component*> order = Form::paintOrder(siblings);
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i]->visible && !hiddenAbove(order, i, pics)) paintComponent(p, *order[i], pics, st);
+    for (size_t i = 0; i < order.size(); ++i) {
+        // Children paint within their parent's box: outside the part being painted, neither draws.
+        if (!order[i]->visible || (st.area && !st.area->intersects(drawnArea(*order[i])))) continue;
+        if (!hiddenAbove(order, i, pics)) paintComponent(p, *order[i], pics, st);
+    }
 }
 
 // A decoded picture that is opaque throughout is kept without its alpha channel: it draws faster,
@@ -592,12 +606,19 @@ std::optional<std::optional<QImage>> PicturesAhead::takeDesign(const std::string
     return img;
 }
 
-const QImage* PictureCache::file(const std::string& gameFile) {
+const QImage* PictureCache::load(const std::string& gameFile) {
+    const Entry*& loaded = loaded_[gameFile];
+    loaded = nullptr;
     auto path = files_.resolve(gameFile);
     if (!path) return nullptr;
     std::error_code ec;
-    const auto size = fs::file_size(*path, ec);
-    if (ec) return nullptr;
+    auto size = fs::file_size(*path, ec);
+    if (ec) {
+        path = files_.resolveAgain(gameFile, *path);
+        if (!path) return nullptr;
+        size = fs::file_size(*path, ec);
+        if (ec) return nullptr;
+    }
     const long long mtime = mtimeOf(*path, ec);
     if (ec) return nullptr;
     const std::string key = path->string();
@@ -609,7 +630,14 @@ const QImage* PictureCache::file(const std::string& gameFile) {
         else
             it = files_decoded_.insert_or_assign(key, Entry{size, mtime, decodeFile(*path)}).first;
     }
+    loaded = &it->second;
     return it->second.image ? &*it->second.image : nullptr;
+}
+
+const QImage* PictureCache::file(const std::string& gameFile) {
+    if (auto it = loaded_.find(gameFile); it != loaded_.end())
+        return it->second && it->second->image ? &*it->second->image : nullptr;
+    return load(gameFile);
 }
 
 const QImage* PictureCache::design(const std::string& name) {
@@ -642,7 +670,9 @@ QFont textFont(const Component& c) {
     }
 }
 
-QSize labelTextSize(const Component& label) {
+namespace {
+
+QSize measuredLabelText(const Component& label) {
     const QString s = qs(label.caption());
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
     // The label is as wide as its text in the face it is drawn in, and as high as in its own.
@@ -653,6 +683,35 @@ QSize labelTextSize(const Component& label) {
     const QFontMetrics fm(textFont(label));
     const QRect wide = fm.boundingRect(QRect(0, 0, 100000, 100000), flags, s);
     return QSize(wide.width() + italicOverhang(label.font, fm), high.height());
+}
+
+}  // namespace
+
+// Measuring a text means laying it out; the windows ask for the same few captions at every tick of
+// the game's clocks, so what was measured is kept (a few hundred texts at most).
+QSize labelTextSize(const Component& label) {
+    static std::unordered_map<std::string, QSize> measured;
+    const Font& f = label.font;
+    std::string key = label.caption();
+    key += '\0';
+    key += f.family;
+    key += '\0';
+    key += std::to_string(f.pixelSize);
+    key += f.bold ? 'b' : '-';
+    key += f.italic ? 'i' : '-';
+    key += f.condensed ? 'c' : '-';
+    key += f.outlined ? 'o' : '-';
+    key += '\0';
+    key += std::to_string(label.textRoom);
+    key += '/';
+    key += std::to_string(label.width);
+    key += label.autoSizeText ? 'a' : '-';
+    key += label.wordWrap ? 'w' : '-';
+    if (auto it = measured.find(key); it != measured.end()) return it->second;
+    const QSize size = measuredLabelText(label);
+    if (measured.size() >= 512) measured.clear();
+    measured.emplace(std::move(key), size);
+    return size;
 }
 
 void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const PaintState& state) {
@@ -670,13 +729,14 @@ namespace {
 
 void mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
 
-void lookOf(const Component& c, std::size_t& h) {
+// A digest of a component's own look (its children have their own).
+std::size_t ownLook(const Component& c) {
     const std::hash<std::string> text;
-    mix(h, reinterpret_cast<std::uintptr_t>(&c));
+    std::size_t h = 0;
     mix(h, std::size_t(c.visible) | std::size_t(c.enabled) << 1 | std::size_t(c.checked) << 2 |
                std::size_t(c.transparent) << 3 | std::size_t(c.center) << 4 | std::size_t(c.wordWrap) << 5 |
                std::size_t(c.alignBottom) << 6 | std::size_t(c.textAlign) << 8);
-    if (!c.visible) return;
+    if (!c.visible) return h;
     mix(h, std::size_t(c.left) << 32 ^ std::size_t(c.top));
     mix(h, std::size_t(c.width) << 32 ^ std::size_t(c.height));
     mix(h, c.color);
@@ -691,17 +751,48 @@ void lookOf(const Component& c, std::size_t& h) {
     mix(h, c.font.outlineColor ^ std::size_t(c.font.outlined) << 32 ^ std::size_t(c.font.condensed) << 33 ^
                std::size_t(c.textRoom) << 40);
     mix(h, c.penColor ^ std::size_t(c.penWidth) << 24 ^ std::size_t(c.penDashed) << 31 ^ std::size_t(c.circle) << 30);
-    for (const Component* child : c.children) lookOf(*child, h);
+    return h;
+}
+
+// The pieces of these siblings and their children, as paintSiblings paints them: each within the
+// box of the component it lies in (clip, in window coordinates; at is where that box begins).
+void addPieces(const std::vector<Component*>& siblings, QPoint at, const QRect& clip, std::vector<Piece>& out) {
+    for (const Component* c : Form::paintOrder(siblings)) {
+        if (!c->visible || clip.isEmpty()) {
+            out.push_back({c, QRect(), ownLook(*c)});
+            addPieces(c->children, at, QRect(), out);
+            continue;
+        }
+        const QPoint topLeft = at + QPoint(c->left, c->top);
+        const QRect box(topLeft, QSize(c->width, c->height));
+        out.push_back({c, drawnArea(*c) & clip, ownLook(*c)});
+        addPieces(c->children, topLeft, box & clip, out);
+    }
 }
 
 }  // namespace
 
-std::size_t lookOf(const Form& form) {
-    std::size_t h = 0;
-    mix(h, form.color);
-    mix(h, std::size_t(form.clientWidth) << 32 ^ std::size_t(form.clientHeight));
-    for (const Component* c : form.stack) lookOf(*c, h);
-    return h;
+std::vector<Piece> piecesOf(const Form& form) {
+    std::vector<Piece> out;
+    const QRect window(0, 0, form.clientWidth, form.clientHeight);
+    std::size_t ground = 0;
+    mix(ground, form.color);
+    mix(ground, std::size_t(form.clientWidth) << 32 ^ std::size_t(form.clientHeight));
+    out.push_back({nullptr, window, ground});
+    addPieces(form.stack, QPoint(0, 0), window, out);
+    return out;
+}
+
+QRegion changedArea(const std::vector<Piece>& before, const std::vector<Piece>& now) {
+    if (before.size() != now.size() || now.empty() || before[0].look != now[0].look) return QRegion(now.empty() ? QRect() : now[0].area);
+    QRegion changed;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (before[i].component != now[i].component) return QRegion(now[0].area);
+        if (before[i].look == now[i].look && before[i].area == now[i].area) continue;
+        changed += before[i].area;
+        changed += now[i].area;
+    }
+    return changed;
 }
 
 // ---- The screen ----

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -68,7 +71,9 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Decoded pictures by file. A file is decoded again when its size or modification time changes.
+// Decoded pictures by file. A file is looked at when the game loads it: it is decoded again when its
+// size or modification time has changed since. Painting shows what was loaded, without asking the
+// disk (the card game repaints every few milliseconds).
 class PictureCache {
 public:
     explicit PictureCache(const GameFiles& files) : files_(files) {}
@@ -76,7 +81,10 @@ public:
     // Takes pictures decoded ahead (see PicturesAhead) in place of decoding them when first wanted.
     void useAhead(std::unique_ptr<PicturesAhead> ahead) { ahead_ = std::move(ahead); }
 
-    // A game file ("pict\pictc.jpg") decoded, or null when it is missing or does not decode.
+    // A game file ("pict\pictc.jpg") as it is now on the disk, decoded, or null when it is missing
+    // or does not decode.
+    const QImage* load(const std::string& gameFile);
+    // The game file as it was last loaded (loaded now when it never was).
     const QImage* file(const std::string& gameFile);
     // A picture of the window's design, or null when the program holds none of that name.
     const QImage* design(const std::string& name);
@@ -91,6 +99,8 @@ private:
     };
     const GameFiles& files_;
     std::map<std::string, Entry> files_decoded_;
+    // What each game name gave when last loaded: its entry above, or null.
+    std::unordered_map<std::string, const Entry*> loaded_;
     std::map<std::string, std::optional<QImage>> design_;
     std::unique_ptr<PicturesAhead> ahead_;
 };
@@ -123,14 +133,27 @@ private:
 // Transient look of a window that the model does not hold: the button held down under the mouse.
 struct PaintState {
     const Component* pressed = nullptr;
+    // The part of the window being painted (window coordinates); null for all of it. What lies
+    // wholly outside it is not drawn at all.
+    const QRegion* area = nullptr;
 };
 
 // Paints a window's client area (its background and every shown component, bottom to top).
 void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const PaintState& state = {});
 
-// A digest of everything a window's picture depends on: when it has not changed, neither has the
-// picture.
-std::size_t lookOf(const Form& form);
+// What a window's picture is made of, piece by piece: the window's own ground first, then every
+// component in the order it is painted, each with the part of the window it paints (empty while it
+// is not shown) and a digest of its own look. Where neither has changed, that part of the picture
+// has not either.
+struct Piece {
+    const Component* component;  // null for the window's own ground
+    QRect area;
+    std::size_t look;
+};
+std::vector<Piece> piecesOf(const Form& form);
+// The part of the window whose picture differs between two such lists (the whole window when its
+// components are not the same, or not in the same order).
+QRegion changedArea(const std::vector<Piece>& before, const std::vector<Piece>& now);
 
 // The size a label that sizes itself to its text takes.
 QSize labelTextSize(const Component& label);

@@ -125,7 +125,7 @@ void QtBackend::windowChanged(Form& form, WindowEvent event) {
 }
 
 void QtBackend::captionChanged(Component& component) {
-    if (QWidget* w = widget(component.form)) w->update();
+    if (auto it = windows_.find(&component.form); it != windows_.end()) it->second->updateSoon();
 }
 
 void QtBackend::showPopupMenu(Menu& menu) {
@@ -169,7 +169,7 @@ void QtBackend::timerStopped(Timer& timer) {
 // ---- Pointer and pictures ----
 
 bool QtBackend::loadPointer(const std::string& gameFile) {
-    auto path = files_.resolve(gameFile);
+    auto path = files_.locate(gameFile);
     auto cursor = path ? decodeCursor(*path) : std::nullopt;
     if (cursor)
         slot_ = QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
@@ -203,14 +203,14 @@ void QtBackend::applyPointer() {
 }
 
 std::optional<PictureInfo> QtBackend::loadPicture(const std::string& gameFile) {
-    const QImage* img = pictures_.file(gameFile);
+    const QImage* img = pictures_.load(gameFile);
     if (!img) return std::nullopt;
     return PictureInfo{img->width(), img->height()};
 }
 
 // ---- Music ----
 
-bool QtBackend::midiOpen(const std::string& gameFile) { return music_.open(files_.resolve(gameFile)); }
+bool QtBackend::midiOpen(const std::string& gameFile) { return music_.open(files_.locate(gameFile)); }
 void QtBackend::midiClose() { music_.close(); }
 void QtBackend::midiPlay() { music_.play(); }
 void QtBackend::midiStop() { music_.stop(); }
