@@ -10,10 +10,8 @@
 // from the start; states are told apart by every variable of the game and the windows.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <map>
-
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
