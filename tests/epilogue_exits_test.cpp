@@ -6,13 +6,15 @@
 // answer at the professor's table would leave it, and the game then builds the epilogue itself
 // (the mark picture, the upper corridor again). From there the search plays the epilogue's moves
 // in every order: a talk to each classmate ended with each of its endings, the message timer, the
-// go-home labels. The game has no snapshot, so every state is reached by playing its path again
-// from the start; states are told apart by every variable of the game and the windows.
+// go-home labels. The game has no snapshot, so a state is reached again by playing its path from
+// the start; states are told apart by every variable of the game and the windows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +129,25 @@ struct Session {
         runner = std::make_unique<replay::Runner>(o);
     }
     int play(const std::string& text) { return runner->play(text); }
+    // Plays the lines one by one and gives them back with every `converse` written out as the
+    // replies it chose, so that playing the same way again needs no search through the scripts;
+    // nothing when a line fails.
+    std::optional<std::string> playConcrete(const std::string& text) {
+        std::istringstream lines(text);
+        std::string out;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t before = runner->backend().transcript.size();
+            if (runner->play(line + "\n") != 0) return std::nullopt;
+            if (!line.starts_with("converse")) {
+                out += line + "\n";
+                continue;
+            }
+            const auto& t = runner->backend().transcript;
+            for (size_t i = before; i < t.size(); ++i)
+                if (t[i].starts_with("> reply ")) out += "reply " + t[i].substr(8, 1) + "\n";
+        }
+        return out;
+    }
     Program& program() { return runner->program(); }
     bool talking() { return program().windows.Form2->visible(); }
 
@@ -162,6 +183,7 @@ struct Session {
 // it, the states they lead to.
 struct Node {
     std::vector<int> path;
+    std::string way;  // the path as played, from the start of the epilogue
     std::vector<int> moves;
     std::vector<int> next;
     int exitMove = -1;  // a move that ends the game from here
@@ -180,15 +202,18 @@ std::vector<int> movesFrom(Session& r, const std::vector<Move>& all) {
     return out;
 }
 
-// Plays a move; false when it cannot be made here. A good end is 99, or 55 where the script has
-// no 99 on the way: the game tells results only by their sign.
-bool play(Session& r, const Move& move) {
+// Plays a move and gives back the lines it took; nothing when it cannot be made here. A good end
+// is 99, or 55 where the script has no 99 on the way: the game tells results only by their sign.
+std::optional<std::string> play(Session& r, const Move& move) {
+    std::optional<std::string> played;
     if (move.kind == Move::Converse && move.text.starts_with("converse 99")) {
-        if (r.play("converse 99\n") != 0 && r.play("converse 55\n") != 0) return false;
-        return r.play("wait 2000\n") == 0;
+        played = r.playConcrete(move.text);
+        if (!played) played = r.playConcrete("converse 55\nwait 2000\n");
+    } else {
+        played = r.playConcrete(move.text);
     }
-    if (r.play(move.text) != 0) return false;
-    return move.kind != Move::Talk || r.talking();
+    if (move.kind == Move::Talk && !r.talking()) return std::nullopt;
+    return played;
 }
 
 std::string pathText(const std::vector<Move>& all, const std::vector<int>& path) {
@@ -199,46 +224,49 @@ std::string pathText(const std::vector<Move>& all, const std::vector<int>& path)
 
 // Explores every state the epilogue can reach from the start; returns what is wrong, or empty.
 std::string exploreEpilogue(const Start& start, const fs::path& saveDir) {
-    const std::string head = prefix(start);
     const std::vector<Move> all = moves();
     std::vector<Node> nodes;
     std::map<std::string, int> ids;
-    auto replay = [&](Session& r, const std::vector<int>& path) {
-        if (r.play(head) != 0) return false;
-        for (int m : path)
-            if (!play(r, all[size_t(m)])) return false;
-        return true;
-    };
-    {
-        Session r(saveDir);
-        if (!replay(r, {})) return "the way to the epilogue could not be played: " + r.err.str();
-        ids[r.fingerprint()] = 0;
-        nodes.push_back({{}, movesFrom(r, all), {}, -1});
-    }
-    for (size_t n = 0; n < nodes.size(); ++n) {
-        const std::vector<int> path = nodes[n].path;
-        for (int m : std::vector<int>(nodes[n].moves)) {
-            Session r(saveDir);
-            if (!replay(r, path)) return "a path played once failed the second time:\n" + pathText(all, path) + r.err.str();
-            if (!play(r, all[size_t(m)])) continue;
-            if (r.ended()) {
-                nodes[n].exitMove = m;
-                continue;
+    std::string head;
+    // Depth first, so that the run that has just reached a new state goes on to make the first
+    // move from it; every other move from a state plays its way there again.
+    std::function<std::string(int, std::unique_ptr<Session>)> explore = [&](int n, std::unique_ptr<Session> here) {
+        const std::vector<int> path = nodes[size_t(n)].path;
+        const std::string way = nodes[size_t(n)].way;
+        for (int m : std::vector<int>(nodes[size_t(n)].moves)) {
+            std::unique_ptr<Session> r = std::move(here);
+            if (!r) {
+                r = std::make_unique<Session>(saveDir);
+                if (r->play(head + way) != 0) return "a path played once failed the second time:\n" + way + r->err.str();
             }
+            const auto played = play(*r, all[size_t(m)]);
+            if (!played) continue;
             // The way home, once offered, stays offered: the labels are never hidden again, so
             // nothing beyond such a state needs looking at.
-            if (r.program().windows.Form1->gohome->visible) {
-                nodes[n].exitMove = m;
+            if (r->ended() || r->program().windows.Form1->gohome->visible) {
+                nodes[size_t(n)].exitMove = m;
                 continue;
             }
-            auto [it, added] = ids.emplace(r.fingerprint(), int(nodes.size()));
-            if (added) {
-                std::vector<int> longer = path;
-                longer.push_back(m);
-                nodes.push_back({longer, movesFrom(r, all), {}, -1});
-            }
-            nodes[n].next.push_back(it->second);
+            auto [it, added] = ids.emplace(r->fingerprint(), int(nodes.size()));
+            const int to = it->second;
+            nodes[size_t(n)].next.push_back(to);
+            if (!added) continue;
+            std::vector<int> longer = path;
+            longer.push_back(m);
+            Session& there = *r;
+            nodes.push_back({longer, way + *played, movesFrom(there, all), {}, -1});
+            if (std::string problem = explore(to, std::move(r)); !problem.empty()) return problem;
         }
+        return std::string();
+    };
+    {
+        auto r = std::make_unique<Session>(saveDir);
+        const auto played = r->playConcrete(prefix(start));
+        if (!played) return "the way to the epilogue could not be played: " + r->err.str();
+        head = *played;
+        ids[r->fingerprint()] = 0;
+        nodes.push_back({{}, "", movesFrom(*r, all), {}, -1});
+        if (std::string problem = explore(0, std::move(r)); !problem.empty()) return problem;
     }
 
     // Which states lead out: those with an exit, then everything that reaches one.
@@ -259,7 +287,9 @@ std::string exploreEpilogue(const Start& start, const fs::path& saveDir) {
     std::vector<int> way = nodes[exitNode].path;
     way.push_back(nodes[exitNode].exitMove);
     Session r(saveDir);
-    if (!replay(r, way) || (!r.ended() && r.play("click gohome\n") != 0) || !r.ended()) return "the exit after\n" + pathText(all, way) + "could not be played again";
+    if (r.play(head + nodes[exitNode].way) != 0 || !play(r, all[size_t(way.back())]) ||
+        (!r.ended() && r.play("click gohome\n") != 0) || !r.ended())
+        return "the exit after\n" + pathText(all, way) + "could not be played again";
     const bool drinking = start.poor == PoorStudent::DrinkThenUp || start.poor == PoorStudent::DrinkAndWaits;
     const std::string results = drinking ? "Вы серьёзно так сдаёте экзамены?"
                                          : "Сдал на " + std::to_string(r.program().windows.Form1->state.testMark);
