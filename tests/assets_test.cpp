@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "ui/decode/pictures.h"
 #include "ui/design.h"
 #include "ui/files.h"
@@ -205,4 +207,45 @@ TEST(Assets, TheDoorsLastRowIsTheStripsMaroon) {
                 << "x " << x << ": " << c.name().toStdString();
         }
     }
+}
+
+// The rag at the desk: the top student's desk picture covers all of it but its top rows, and
+// those rows alone must read as a rag, not as anyone's hair. The drawing fills most of them, in a
+// colour far from the hair of every person drawn (read from their drawings).
+TEST(Assets, TheRagSeenFromTheDeskIsNoHair) {
+    test::Game g;
+    const ui::Component& rag = *g.f1().triapkafront;
+    const ui::Component& student = *g.f1().otlichnik2;
+    const int rows = student.absTop() - rag.absTop();
+    ASSERT_GT(rows, 0);
+    const auto image = designImage(rag.designPicture);
+    ASSERT_TRUE(image.has_value());
+    long r = 0, gr = 0, b = 0, drawn = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < image->width(); ++x) {
+            const QColor c = image->pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            r += c.red();
+            gr += c.green();
+            b += c.blue();
+            ++drawn;
+        }
+    EXPECT_GE(drawn * 10, long(rows) * image->width() * 6) << "the rag fills too little of what a click reaches";
+    ASSERT_GT(drawn, 0);
+    const QColor mean(int(r / drawn), int(gr / drawn), int(b / drawn));
+
+    const std::filesystem::path people = std::filesystem::path(DRUVEN_SOURCE_DIR) / "assets" / "pictures" / "people";
+    const std::regex hairFill(R"(\.hair\{fill:(#[0-9a-fA-F]{6})\})");
+    int hairs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(people)) {
+        const std::string svg = ui::readWholeFile(entry.path()).value_or("");
+        for (std::sregex_iterator it(svg.begin(), svg.end(), hairFill), end; it != end; ++it) {
+            const QColor hair(QString::fromStdString((*it)[1].str()));
+            const int dr = hair.red() - mean.red(), dg = hair.green() - mean.green(), db = hair.blue() - mean.blue();
+            EXPECT_GT(dr * dr + dg * dg + db * db, 80 * 80)
+                << entry.path().filename() << ": the rag is coloured like this hair " << (*it)[1].str();
+            ++hairs;
+        }
+    }
+    EXPECT_GE(hairs, 4);
 }

@@ -141,8 +141,10 @@ void TForm1::N9Click() {
         break;
     case obTriapkafront:
         if (s.goOutAllowed || s.doorCloseAllowed) {
+            // The rag seen from the desk is the one on the ledge: it leaves the ledge.
             triapkafront->hide();
             triapka->show();
+            s.triapkaOnBoard = false;
         } else {
             say("Вставать нельзя");
             arm();

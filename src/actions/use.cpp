@@ -139,7 +139,9 @@ void useTriapkafront(TForm1& f) {
     }
     f.doorc->show();
     s.doorCloseAllowed = false;
+    // The rag now holds the door shut; the ledge is bare.
     f.triapkafront->hide();
+    s.triapkaOnBoard = false;
     f.say("Прошла минута");
     s.doorClosed = true;
     f.Timer6Timer();

@@ -155,7 +155,12 @@ void TForm1::deskSceneSwitch() {
     windos->hint = "Доска";
     dvoechnik->show();
     Timer3->start();
-    if (s.melOnBoard) melfront->show();
+    if (s.melOnBoard) {
+        // Over the professor's picture and the board's hot area, which would hide it and take its
+        // clicks: the chalk lies on the ledge beside his head.
+        melfront->show();
+        melfront->bringToFront();
+    }
     if (s.wroteOnBoard) {
         fuckoff->show();
         if (s.triapkaDirty && !s.boardRewritten) fuckoff->loadPicture("pict\\pict10.jpg");

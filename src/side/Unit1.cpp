@@ -211,9 +211,7 @@ void TForm3::Timer2Timer() {
                 for (int pos = 1; pos <= 8; ++pos) frame(pos)->hide();
                 Label3->hide();
                 Label4->hide();
-                finalScore = cardScore;
-                hide();
-                windows.Form1->setEnabled(true);
+                gameOver();
                 return;
             }
             Label4->setCaption(std::to_string(s.cardTriesLeft));
@@ -224,8 +222,16 @@ void TForm3::Timer2Timer() {
         Timer2->stop();
         Label1->hide();
         Label2->hide();
-        finalScore = cardScore;
-        hide();
-        windows.Form1->setEnabled(true);
+        gameOver();
     }
+}
+
+// The score goes to the main window, and the challenge is over with the game: the top student
+// talks to the player again afterwards (in the corridor he has gone in by then; in the epilogue he
+// must, or the talks that lead home could never all be held).
+void TForm3::gameOver() {
+    finalScore = cardScore;
+    windows.Form1->state.cardChallengeOn = false;
+    hide();
+    windows.Form1->setEnabled(true);
 }

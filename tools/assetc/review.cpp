@@ -4,6 +4,11 @@
 // are laid out on the scene picture, and every hot area (dashed yellow) and placed picture (cyan)
 // is outlined and named, so that one look tells whether the drawing and the areas agree.
 //
+// Beside each scene of the main window, its reach sheet shows every clickable picture and hot area
+// alone, enlarged, with only the pixels a press actually reaches (by the game's own hit test, the
+// scene's parts shown at their places) and everything lying above it cut away (checked grey), and
+// the hint the player reads there: each such part must show the thing its hint names.
+//
 //   druven-review <runtime-dir> <out-dir>
 #include <QDir>
 #include <QGuiApplication>
@@ -29,6 +34,7 @@ struct Placed {
     std::string picture;      // "" hot area, "design", or a game file ("pict\pict7.jpg")
     int left = -1, top = -1;  // a place of its own in this scene, or -1 for the component's
     bool front = false;       // brought to the front, in the order listed (the strip reveals)
+    std::string hint;         // the hint the scene gives it, where it is not the component's own
 };
 
 struct Scene {
@@ -75,9 +81,9 @@ const std::vector<Scene>& scenes() {
           {"otlichnik2", "design"},
           {"devka2", ""},
           {"dvoechnik", ""},
-          {"windos", ""},
+          {"windos", "", -1, -1, false, "Доска"},
           {"zachetkamy", "pict\\ico10.ico"},
-          {"melfront", "design"},
+          {"melfront", "design", -1, -1, true},
           {"triapkafront", "design"}}},
         {"4b-at-the-desk-professor-looks-up-board-written-door-shut",
          "pict\\pictb.jpg",
@@ -85,7 +91,7 @@ const std::vector<Scene>& scenes() {
           {"otlichnik2", "design"},
           {"devka2", ""},
           {"dvoechnik", ""},
-          {"windos", ""},
+          {"windos", "", -1, -1, false, "Доска"},
           {"fuckoff", "design"},
           {"doorc", "design"}}},
         {"4c-at-the-desk-board-wiped",
@@ -127,6 +133,127 @@ std::optional<QImage> fileImage(ui::GameFiles& files, const std::string& gameFil
     return ui::decodePicture(*path);
 }
 
+// The scene's parts alone shown at their places, in the stacking order the sheet paints them; the
+// window's own state comes back when it goes.
+class SceneLayout {
+public:
+    SceneLayout(ui::Form& form, const std::vector<Placed>& parts) : form_(form), stack_(form.stack) {
+        for (ui::Component* c : form.stack) saved_.push_back({c, c->visible, c->enabled, c->left, c->top});
+        for (ui::Component* c : form.stack) c->visible = false;
+        for (const Placed& part : parts) {
+            ui::Component* c = form.find(part.component);
+            if (!c) continue;
+            c->visible = true;
+            c->enabled = true;
+            if (part.left >= 0) {
+                c->left = part.left;
+                c->top = part.top;
+            }
+            if (part.front) c->bringToFront();
+        }
+    }
+    ~SceneLayout() {
+        form_.stack = stack_;
+        for (const Saved& s : saved_) {
+            s.c->visible = s.visible;
+            s.c->enabled = s.enabled;
+            s.c->left = s.left;
+            s.c->top = s.top;
+        }
+    }
+
+private:
+    struct Saved {
+        ui::Component* c;
+        bool visible, enabled;
+        int left, top;
+    };
+    ui::Form& form_;
+    std::vector<ui::Component*> stack_;
+    std::vector<Saved> saved_;
+};
+
+// Every clickable part of the scene cut to the pixels a press reaches; "" when all is well, or the
+// parts that no press can reach.
+std::string drawReachSheet(ui::Form& form, const Scene& scene, const QImage& composite, const QString& file) {
+    std::vector<std::string> unreachable;
+    struct Tile {
+        QString label;
+        QImage image;
+        int scale;
+    };
+    std::vector<Tile> tiles;
+    {
+        SceneLayout layout(form, scene.parts);
+        for (const Placed& part : scene.parts) {
+            const ui::Component* c = form.find(part.component);
+            if (!c || !c->takesClicks) continue;
+            const QRect r(c->absLeft(), c->absTop(), c->width, c->height);
+            QImage cut(r.size(), QImage::Format_RGB32);
+            int reached = 0;
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x) {
+                    const int sx = r.left() + x, sy = r.top() + y;
+                    const bool inside = composite.rect().contains(sx, sy);
+                    if (inside && form.hitTest(sx, sy) == c) {
+                        cut.setPixel(x, y, composite.pixel(sx, sy));
+                        ++reached;
+                    } else {
+                        cut.setPixel(x, y, ((x / 4 + y / 4) % 2) ? 0xffb8b8b8 : 0xffd8d8d8);
+                    }
+                }
+            if (reached == 0) unreachable.push_back(part.component);
+            const int scale = std::clamp(200 / std::max(1, std::max(r.width(), r.height())), 1, 4);
+            const std::string& hint = part.hint.empty() ? c->hint : part.hint;
+            tiles.push_back({QString::fromStdString(c->name) + " — " +
+                                 (hint.empty() ? QString("(без подсказки)") : QString::fromStdString(hint)),
+                             cut, scale});
+        }
+    }
+
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int sheetWidth = 1000, gap = 10, labelHeight = fm.height() + 4;
+    // Rows of tiles, left to right.
+    struct At {
+        int x, y;
+    };
+    std::vector<At> places;
+    int x = gap, y = gap + labelHeight, rowHeight = 0;
+    for (const Tile& t : tiles) {
+        const int w = std::max(t.image.width() * t.scale, fm.horizontalAdvance(t.label));
+        const int h = t.image.height() * t.scale + labelHeight;
+        if (x + w + gap > sheetWidth && x > gap) {
+            x = gap;
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        places.push_back({x, y});
+        x += w + 2 * gap;
+        rowHeight = std::max(rowHeight, h);
+    }
+    QImage sheet(sheetWidth, y + rowHeight + gap, QImage::Format_RGB32);
+    sheet.fill(QColor(0x40, 0x40, 0x48));
+    QPainter p(&sheet);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QPoint(gap, gap + fm.ascent()), QString::fromStdString(scene.name) + ": what a press reaches");
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const Tile& t = tiles[i];
+        p.setPen(Qt::white);
+        p.drawText(QPoint(places[i].x, places[i].y + fm.ascent()), t.label);
+        const QRect target(places[i].x, places[i].y + labelHeight, t.image.width() * t.scale, t.image.height() * t.scale);
+        p.drawImage(target, t.image);
+    }
+    p.end();
+    if (!sheet.save(file)) return "cannot write " + file.toStdString();
+    std::string fault;
+    for (const std::string& name : unreachable) fault += (fault.empty() ? "no press reaches " : ", ") + name;
+    return fault;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,8 +274,8 @@ int main(int argc, char** argv) {
 
     int faults = 0;
     for (const Scene& scene : scenes()) {
-        const ui::Form& form = scene.menuWindow ? static_cast<const ui::Form&>(*program.windows.Form5)
-                                                : static_cast<const ui::Form&>(program.form1());
+        ui::Form& form = scene.menuWindow ? static_cast<ui::Form&>(*program.windows.Form5)
+                                          : static_cast<ui::Form&>(program.form1());
         const int sheetHeight = scene.menuWindow ? form.clientHeight : 480;
         QImage sheet(form.clientWidth, sheetHeight, QImage::Format_RGB32);
         sheet.fill(QColor(0xd4, 0xd0, 0xc8));
@@ -221,6 +348,12 @@ int main(int argc, char** argv) {
                 {r, part.component + (part.picture.empty() || part.picture == "design" ? "" : " " + part.picture),
                  part.picture.empty()});
         }
+        if (!scene.menuWindow) {
+            const QImage composite = sheet.copy(0, 0, 640, 480);
+            const std::string problem = drawReachSheet(
+                form, scene, composite, out + "/" + QString::fromStdString(scene.name) + "-reach.png");
+            if (!problem.empty()) fault(problem);
+        }
         QFont font("DejaVu Sans");
         font.setPixelSize(10);
         font.setBold(true);
@@ -244,6 +377,6 @@ int main(int argc, char** argv) {
         const QString file = out + "/" + QString::fromStdString(scene.name) + ".png";
         if (!sheet.save(file)) fault("cannot write " + file.toStdString());
     }
-    std::printf("druven-review: %zu sheets in %s\n", scenes().size(), qPrintable(out));
+    std::printf("druven-review: %zu sheets (and the reach sheets of the main window's scenes) in %s\n", scenes().size(), qPrintable(out));
     return faults ? 1 : 0;
 }
