@@ -11,6 +11,7 @@ packages=(
   timgm6mb-soundfont fonts-dejavu-core
   libgtest-dev
   clang-14 libclang-rt-14-dev
+  emscripten nodejs
   desktop-file-utils appstream dpkg-dev groff-base
 )
 missing=()
