@@ -61,9 +61,7 @@ std::vector<Rule> rules() {
     for (const char* engine : {"core/", "shell/", "conversations/", "actions/", "items/", "side/"})
         modelOwn.push_back(engine);
     r.push_back({"ui", false, kToolkits, modelOwn});
-    // The decoder still reads bitmaps and icons through Qt's image readers; once its own reader
-    // takes them over, its row forbids kToolkits too.
-    r.push_back({"ui/decode", true, {}, but(kBackends, "ui/decode/")});
+    r.push_back({"ui/decode", true, kToolkits, but(kBackends, "ui/decode/")});
     r.push_back({"ui/headless", true, kToolkits, but(but(kBackends, "ui/headless/"), "ui/decode/")});
     r.push_back({"ui/qt", true, {}, {"ui/web/", "ui/headless/", "app/", "replay/"}});
     r.push_back({"ui/web", true, but(kToolkits, "emscripten"), {"ui/qt/", "ui/headless/", "app/", "replay/"}});

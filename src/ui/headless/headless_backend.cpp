@@ -151,9 +151,9 @@ std::optional<PictureInfo> HeadlessBackend::decodeAt(const fs::path& path, bool 
     }
     std::optional<PictureInfo> info;
     if (cursor) {
-        if (auto c = decodeCursor(path)) info = PictureInfo{c->image.width(), c->image.height()};
+        if (auto c = decodeCursor(path)) info = PictureInfo{c->picture.width, c->picture.height};
     } else if (auto img = decodePicture(path)) {
-        info = PictureInfo{img->width(), img->height()};
+        info = PictureInfo{img->width, img->height};
     }
     // Kept as checked in this state only if nothing changed while it was decoded.
     if (state && files_.folderState() != state) state = 0;
