@@ -198,6 +198,21 @@ TEST(Assets, NoPictureIsAPlaceholder) {
 
 }  // namespace
 
+struct Rgb {
+    int r, g, b, a;
+};
+
+Rgb rgbAt(const ui::Picture& picture, int x, int y) {
+    const std::uint32_t v = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+    return {int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF), int(v >> 24)};
+}
+
+// "#rrggbb" as written in the drawings.
+Rgb rgbOfHex(const std::string& hex) {
+    const unsigned long v = std::stoul(hex.substr(1), nullptr, 16);
+    return {int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF), 255};
+}
+
 // The corridor door (open or closed again) stands at the top 47 of the main window and is 434
 // high: its last row lies over the window's maroon strip below the picture, and is that maroon.
 TEST(Assets, TheDoorsLastRowIsTheStripsMaroon) {
@@ -206,11 +221,11 @@ TEST(Assets, TheDoorsLastRowIsTheStripsMaroon) {
         const auto image = ui::decodePicture(place(file));
         ASSERT_TRUE(image.has_value());
         const int row = 480 - 47;
-        ASSERT_EQ(image->height(), row + 1);
-        for (int x = 0; x < image->width(); ++x) {
-            const QColor c = image->pixelColor(x, row);
-            ASSERT_TRUE(std::abs(c.red() - 0x80) < 48 && c.green() < 48 && c.blue() < 48)
-                << "x " << x << ": " << c.name().toStdString();
+        ASSERT_EQ(image->height, row + 1);
+        for (int x = 0; x < image->width; ++x) {
+            const Rgb c = rgbAt(*image, x, row);
+            ASSERT_TRUE(std::abs(c.r - 0x80) < 48 && c.g < 48 && c.b < 48)
+                << "x " << x << ": " << c.r << "," << c.g << "," << c.b;
         }
     }
 }
@@ -228,17 +243,17 @@ TEST(Assets, TheRagSeenFromTheDeskIsNoHair) {
     ASSERT_TRUE(image.has_value());
     long r = 0, gr = 0, b = 0, drawn = 0;
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < image->width(); ++x) {
-            const QColor c = image->pixelColor(x, y);
-            if (c.alpha() < 128) continue;
-            r += c.red();
-            gr += c.green();
-            b += c.blue();
+        for (int x = 0; x < image->width; ++x) {
+            const Rgb c = rgbAt(*image, x, y);
+            if (c.a < 128) continue;
+            r += c.r;
+            gr += c.g;
+            b += c.b;
             ++drawn;
         }
-    EXPECT_GE(drawn * 10, long(rows) * image->width() * 6) << "the rag fills too little of what a click reaches";
+    EXPECT_GE(drawn * 10, long(rows) * image->width * 6) << "the rag fills too little of what a click reaches";
     ASSERT_GT(drawn, 0);
-    const QColor mean(int(r / drawn), int(gr / drawn), int(b / drawn));
+    const Rgb mean{int(r / drawn), int(gr / drawn), int(b / drawn), 255};
 
     const std::filesystem::path people = std::filesystem::path(DRUVEN_SOURCE_DIR) / "assets" / "pictures" / "people";
     const std::regex hairFill(R"(\.hair\{fill:(#[0-9a-fA-F]{6})\})");
@@ -246,8 +261,8 @@ TEST(Assets, TheRagSeenFromTheDeskIsNoHair) {
     for (const auto& entry : std::filesystem::directory_iterator(people)) {
         const std::string svg = ui::readWholeFile(entry.path()).value_or("");
         for (std::sregex_iterator it(svg.begin(), svg.end(), hairFill), end; it != end; ++it) {
-            const QColor hair(QString::fromStdString((*it)[1].str()));
-            const int dr = hair.red() - mean.red(), dg = hair.green() - mean.green(), db = hair.blue() - mean.blue();
+            const Rgb hair = rgbOfHex((*it)[1].str());
+            const int dr = hair.r - mean.r, dg = hair.g - mean.g, db = hair.b - mean.b;
             EXPECT_GT(dr * dr + dg * dg + db * db, 80 * 80)
                 << entry.path().filename() << ": the rag is coloured like this hair " << (*it)[1].str();
             ++hairs;

@@ -76,6 +76,16 @@ KnownPlaces& knownPlaces() {
 }
 std::string placeKey(const fs::path& root, const std::string& gameName) { return root.native() + '\0' + gameName; }
 
+// The file-change reports of the system, where it has them; the web edition's file systems have
+// none, and there every file is read as it is.
+#ifdef __EMSCRIPTEN__
+int watchInit() { return -1; }
+int watchAdd(int, const char*, std::uint32_t) { return -1; }
+#else
+int watchInit() { return ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
+int watchAdd(int fd, const char* path, std::uint32_t mask) { return ::inotify_add_watch(fd, path, mask); }
+#endif
+
 // Changes on the disk, watched for the whole process (inotify): the files the game has read, and
 // every folder on their way from the game folder, report any change of content, time, name or
 // place. As long as nothing was reported, what was read from them still holds, and nothing needs to
@@ -92,7 +102,7 @@ struct DiskWatch {
                                               IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
 
     void open() {
-        fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        fd = watchInit();
         unavailable = fd < 0;
     }
     void restart() {
@@ -247,7 +257,7 @@ bool GameFiles::watch(const fs::path& file) const {
     fs::path at = root_;
     auto add = [&](const fs::path& p) {
         if (w.watched.count(p.native())) return true;
-        if (::inotify_add_watch(w.fd, p.c_str(), DiskWatch::kChanges) < 0) return false;
+        if (watchAdd(w.fd, p.c_str(), DiskWatch::kChanges) < 0) return false;
         w.watched.insert(p.native());
         return true;
     };
