@@ -141,12 +141,6 @@ int main(int argc, char** argv) {
             root, saveDir, music ? ui::qt::MusicPlayer::defaultSoundFonts() : std::vector<std::filesystem::path>{});
         TForm1& f1 = game->f1();
         f1.state.musicOn = music;
-        if (music) {
-            // The player reads the menu while the synthesizer gets ready (as the game does a second
-            // after its first paint); the soundfont's loading is not part of any switch.
-            game->backend.music().prepareInBackground();
-            game->backend.music().silent();
-        }
         game->press(*game->program.windows.Form5->Button1);  // NEW
         game->settle();
 

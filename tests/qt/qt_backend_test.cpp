@@ -14,7 +14,10 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -398,6 +401,97 @@ TEST_F(QtFolder, MusicPlaysStopsAndRewindsThroughFluidSynth) {
     music.close();
     EXPECT_FALSE(music.sounding());
     EXPECT_FALSE(music.open(root / "music" / "missing.mid"));
+}
+
+// Nothing runs for the music while no track sounds: opening a track starts nothing, and once the
+// track has stopped, ended or been closed, the synthesizer, its soundfont and the sound output go
+// at the second tidy-up in a row that finds it quiet; playing again brings them back.
+TEST_F(QtFolder, TheSynthesizerRunsOnlyWhileATrackSounds) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
+                             std::string("MTrk\0\0\0\x0c\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 20);
+    writeFile(root / "music" / "note.mid", midi);
+    ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"file"}, (root / "out.wav").string());
+    const fs::path track = fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus2.mid";
+
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Ending endings[] = {
+        {"stopped", [&] { music.stop(); }},
+        {"closed", [&] { music.close(); }},
+        {"rewound", [&] { music.rewind(); }},
+        {"played to its end", [&] {
+             ASSERT_TRUE(music.open(root / "music" / "note.mid"));
+             music.play();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !music.sounding(); }, 20000));
+         }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(music.open(track));
+        EXPECT_FALSE(music.running());
+        music.play();
+        ASSERT_TRUE(music.running());
+        EXPECT_TRUE(music.sounding());
+        music.tidy();
+        music.tidy();
+        EXPECT_TRUE(music.running()) << "let go while the track sounds";
+        e.end();
+        music.tidy();
+        EXPECT_TRUE(music.running()) << "let go at the first quiet moment (a loop's restart is one)";
+        music.tidy();
+        EXPECT_FALSE(music.running());
+        EXPECT_FALSE(music.sounding());
+    }
+    // A track played again after that starts from its beginning, with a new synthesizer.
+    ASSERT_TRUE(music.open(track));
+    music.play();
+    music.stop();
+    music.tidy();
+    music.tidy();
+    ASSERT_FALSE(music.running());
+    music.play();
+    EXPECT_TRUE(music.running());
+    EXPECT_TRUE(music.sounding());
+    EXPECT_FALSE(music.silent());
+}
+
+// Each track, rendered as the game plays it (its synthesizer settings and its level stage) with
+// every General MIDI soundfont installed here, is as loud as ordinary game music and never clips.
+TEST(MusicLevel, EachTrackPlaysAtAnOrdinaryLevelWithoutClipping) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(f, ec)) continue;
+        const fs::path real = fs::canonical(f, ec);
+        if (std::find(fonts.begin(), fonts.end(), real) == fonts.end()) fonts.push_back(real);
+    }
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    for (const fs::path& font : fonts)
+        for (const char* track : {"mus1.mid", "mus2.mid", "mus3.mid"}) {
+            SCOPED_TRACE(font.string() + " " + track);
+            const auto samples =
+                ui::qt::MusicPlayer::renderOffline(fs::path(DRUVEN_RUNTIME_DIR) / "music" / track, font);
+            ASSERT_TRUE(samples.has_value());
+            ASSERT_GT(samples->size(), size_t(2 * 30 * ui::qt::MusicPlayer::kSampleRate));
+            double peak = 0, power = 0;
+            for (float v : *samples) {
+                peak = std::max(peak, double(std::fabs(v)));
+                power += double(v) * v;
+            }
+            const double peakDb = 20 * std::log10(peak);
+            const double rmsDb = 10 * std::log10(power / double(samples->size()));
+            std::printf("  %s %s: peak %.1f dBFS, RMS %.1f dBFS\n", font.filename().c_str(), track, peakDb, rmsDb);
+            EXPECT_LE(peakDb, -1.0);
+            EXPECT_GE(peakDb, -6.0);
+            EXPECT_GE(rmsDb, -21.0);
+            EXPECT_LE(rmsDb, -15.0);
+        }
 }
 
 // The sound device's thread goes on playing while the game changes tracks (every scene change with
