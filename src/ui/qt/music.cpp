@@ -10,6 +10,7 @@
 
 #include "ui/decode/complete.h"
 #include "ui/files.h"
+#include "ui/qt/pulse_output.h"
 
 namespace fs = std::filesystem;
 
@@ -87,9 +88,10 @@ bool isMidi(const std::string& bytes) { return midiComplete(bytes); }
 //   at each start of a track: the instruments stay loaded from one loop to the next.
 // - The gain brings the tracks to the level of ordinary game music; LevelStage keeps the peaks
 //   under the ceiling.
-// - Background music needs no short latency: 2048 frames a period (46 ms) keep the sound thread
-//   and the sound server asleep most of the time, and a new track is still heard within about a
-//   tenth of a second.
+// - Background music needs no short latency. FluidSynth's own drivers (where there is no sound
+//   server) take 2048 frames a period (46 ms), so a new track is still heard within a tenth of a
+//   second; the stream to a sound server keeps more in hand and drops it at a track change
+//   (pulse_output.h).
 constexpr double kGain = 1.37;
 constexpr int kPeriodFrames = 2048;
 
@@ -191,6 +193,9 @@ bool MusicPlayer::ensureSynth() {
         fl().fluid_settings_foreach_option(settings_, "audio.driver", &offered, collectOption);
         if (!fileOutput_.empty()) fl().fluid_settings_setstr(settings_, "audio.file.name", fileOutput_.c_str());
         for (const std::string& name : drivers_) {
+            if (name == "pulseaudio" &&
+                (pulse_ = PulseOutput::open(kSampleRate, [this](float* l, float* r, int n) { renderBlock(l, r, n); })))
+                break;
             if (std::find(offered.begin(), offered.end(), name) == offered.end()) continue;
             fl().fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             // The sound is made through the player's own callback, so that a track is never
@@ -199,7 +204,7 @@ bool MusicPlayer::ensureSynth() {
             if (!driver_) driver_ = fl().new_fluid_audio_driver(settings_, synth_);  // a driver without callbacks
             if (driver_) break;
         }
-        if (!driver_) why = "no sound device is available";
+        if (!driver_ && !pulse_) why = "no sound device is available";
     }
     // The soundfont is loaded last: without a sound device it is not needed at all.
     if (!why && fl().fluid_synth_sfload(synth_, font->c_str(), 1) == FLUID_FAILED) why = "the soundfont does not load";
@@ -215,6 +220,7 @@ bool MusicPlayer::ensureSynth() {
 
 void MusicPlayer::release() {
     // The sound device's thread ends first: nothing plays the synthesizer while it is taken apart.
+    pulse_.reset();
     if (driver_) fl().delete_fluid_audio_driver(driver_);
     driver_ = nullptr;
     if (player_) fl().delete_fluid_player(player_);
@@ -236,16 +242,25 @@ void MusicPlayer::tidy() {
     release();
 }
 
-// Holds off the sound device's thread while a player is changed. The thread only skips its blocks
-// meanwhile (they stay silent): were it to wait for the lock, it could take it again and again
-// before the game's thread gets it, and the game would stand still.
+// Holds off the sound device's thread while a player is changed. FluidSynth's driver thread only
+// skips its blocks meanwhile (they stay silent): were it to wait for the lock, it could take it
+// again and again before the game's thread gets it, and the game would stand still. The stream to
+// a sound server is held by its own lock, which it takes only to fill its buffer.
 class MusicPlayer::Changing {
 public:
     explicit Changing(MusicPlayer& p) : p_(p) {
+        if (p_.pulse_) {
+            p_.pulse_->lock();
+            return;
+        }
         p_.changing_.store(true);
         p_.rendering_.lock();
     }
     ~Changing() {
+        if (p_.pulse_) {
+            p_.pulse_->unlock();
+            return;
+        }
         p_.rendering_.unlock();
         p_.changing_.store(false);
     }
@@ -257,12 +272,17 @@ private:
 int MusicPlayer::render(void* data, int len, int, float*[], int nout, float* out[]) {
     auto* self = static_cast<MusicPlayer*>(data);
     for (int i = 0; i < nout; ++i) std::fill(out[i], out[i] + len, 0.0f);
-    if (self->changing_.load()) return FLUID_OK;
+    if (self->changing_.load() || nout < 2) return FLUID_OK;
     std::lock_guard lock(self->rendering_);
+    self->renderBlock(out[0], out[1], len);
+    return FLUID_OK;
+}
+
+void MusicPlayer::renderBlock(float* left, float* right, int frames) {
     // The reverb and the chorus go into the dry sound, so that the level is taken of all of it.
-    const int rc = fl().fluid_synth_process(self->synth_, len, nout, out, nout, out);
-    if (nout >= 2) self->level_.apply(out[0], out[1], len);
-    return rc;
+    float* bufs[2] = {left, right};
+    fl().fluid_synth_process(synth_, frames, 2, bufs, 2, bufs);
+    level_.apply(left, right, frames);
 }
 
 void MusicPlayer::dropPlayer() {
@@ -287,6 +307,8 @@ bool MusicPlayer::makePlayer() {
         player_ = nullptr;
         return false;
     }
+    // What the sound server holds of the last track is not heard: the new one starts at once.
+    if (pulse_) pulse_->flush();
     return true;
 }
 

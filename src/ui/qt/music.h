@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ struct _fluid_audio_driver_t;
 struct _fluid_player_t;
 
 namespace ui::qt {
+
+class PulseOutput;
 
 // The last step of the sound: the music's level, held under a ceiling. FluidSynth's notes come out
 // with peaks far above the track's loudness (a drum hit against a soft chord); the ceiling takes
@@ -67,8 +70,10 @@ public:
     }
 
     static std::vector<std::filesystem::path> defaultSoundFonts();
-    // The sound systems of a desktop. JACK is left out: its library may start a sound server of its own.
-    static std::vector<std::string> desktopDrivers() { return {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"}; }
+    // The sound systems of a desktop. "pulseaudio" is the player's own stream to a PulseAudio or
+    // PipeWire server; the others are FluidSynth's drivers. JACK is left out: its library may start
+    // a sound server of its own.
+    static std::vector<std::string> desktopDrivers() { return {"pulseaudio", "pipewire", "alsa", "sdl2", "oss"}; }
     // True while FluidSynth is playing the open file (not merely told to, as without sound).
     bool sounding();
     // True while the synthesizer, its soundfont and the sound output exist.
@@ -95,6 +100,7 @@ private:
     void release();
     // The sound device's callback: the synthesizer's next block, never while a player is changed.
     static int render(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
+    void renderBlock(float* left, float* right, int frames);
     void ready();
     void dropPlayer();
     bool makePlayer();
@@ -106,6 +112,7 @@ private:
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     _fluid_audio_driver_t* driver_ = nullptr;
+    std::unique_ptr<PulseOutput> pulse_;
     _fluid_player_t* player_ = nullptr;
     std::string midi_;
     bool open_ = false;

@@ -1,0 +1,360 @@
+// druven-bench-idle [--seconds S] [--font SOUNDFONT]...: what the game costs while the player only
+// looks: processor time of the game and of the sound server, per state (the main menu, the ground
+// floor, the upper corridor, the desk), with music off and on, on a real X server (Xvfb) through
+// Qt's xcb platform, with a PulseAudio sound server whose only sink is a null sink.
+//
+// The benchmark starts and stops its own Xvfb and sound server (a user daemon with a private
+// runtime folder, nothing of the machine's own). Each measurement is a game process of its own
+// (this program with --child): it walks to its state, waits three seconds for things to settle
+// and says "ready"; then the processor time of the game and of the sound server (utime + stime
+// from /proc) is taken over S seconds (10 when not given). Besides: the game's threads, its
+// resident and peak memory (VmRSS, VmHWM), the streams the sound server plays (sink inputs), and
+// with music on how long the track took to sound after the scene change. With music on, every
+// soundfont given is measured (by default the game's own choice and TimGM6mb where installed).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "play_backend.h"
+#include "shell/Unit5.h"
+#include "ui/qt/music.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char* const kStates[] = {"menu", "ground floor", "upper corridor", "desk"};
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+void runEvents(int ms) {
+    const auto t = Clock::now();
+    while (msSince(t) < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// ---- The game's side ----
+
+int child(const std::string& state, bool music, const std::string& font) {
+    int argc = 1;
+    char name[] = "druven-bench-idle";
+    char* argv[] = {name, nullptr};
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const auto saveDir = playbench::scratchDir("idle");
+    std::vector<fs::path> fonts = ui::qt::MusicPlayer::defaultSoundFonts();
+    if (!font.empty()) fonts = {font};
+    playbench::Game game(DRUVEN_RUNTIME_DIR, saveDir, fonts);
+    TForm1& f1 = game.f1();
+    f1.state.musicOn = music;  // as "Выкл" or "Вкл" in OPTIONS
+    auto& player = game.backend.music();
+    double trackMs = -1;
+    // From the scene change to the player playing its track (the synthesizer started, the
+    // soundfont's instruments read, the sound output open).
+    auto timeTrack = [&](Clock::time_point since) {
+        if (!music) return;
+        while (!player.sounding() && msSince(since) < 5000) QCoreApplication::processEvents();
+        trackMs = player.sounding() ? msSince(since) : -1;
+    };
+    const int depth = int(std::find(std::begin(kStates), std::end(kStates), state) - std::begin(kStates));
+    runEvents(500);
+    if (depth >= 1) {
+        const auto t = Clock::now();
+        game.press(*game.program.windows.Form5->Button1);  // NEW
+        game.settle();
+        timeTrack(t);
+    }
+    if (depth >= 2) {
+        runEvents(300);
+        game.click(*f1.lestn);
+    }
+    if (depth >= 3) {
+        runEvents(300);
+        game.click(*f1.dvercor);  // the save offer is declined; in to the professor's table
+        runEvents(300);
+        f1.state.ticketAccepted = true;
+        const auto t = Clock::now();
+        game.fire(*f1.Timer1);  // to the desk, with its track
+        timeTrack(t);
+    }
+    if (!game.backend.errors.empty()) {
+        std::fprintf(stderr, "the game reported %s\n", game.backend.errors.front().c_str());
+        return 1;
+    }
+    if (music && depth >= 1 && !player.sounding()) {
+        std::fprintf(stderr, "%s: no music plays\n", state.c_str());
+        return 1;
+    }
+    runEvents(3000);
+    std::printf("ready %.1f\n", trackMs);
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+// ---- The benchmark's side ----
+
+struct Process {
+    pid_t pid = 0;
+    int out = -1;  // its standard output, where asked for
+};
+
+Process spawn(const std::vector<std::string>& args, const std::vector<std::string>& envText, bool readOutput,
+              bool quiet) {
+    Process p;
+    std::vector<char*> argv, env;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : envText) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (readOutput && ::pipe(pipeFds) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    }
+    if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&p.pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) p.pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeFds[1] >= 0) ::close(pipeFds[1]);
+    p.out = pipeFds[0];
+    return p;
+}
+
+// Reads the process's output up to a line that starts with `word`; that line, or nothing.
+std::optional<std::string> readLine(int fd, const std::string& word) {
+    std::string got;
+    char c;
+    while (::read(fd, &c, 1) == 1) {
+        if (c != '\n') {
+            got += c;
+            continue;
+        }
+        if (got.rfind(word, 0) == 0) return got;
+        got.clear();
+    }
+    return std::nullopt;
+}
+
+void end(Process& p) {
+    if (p.pid > 0) {
+        ::kill(p.pid, SIGTERM);
+        ::waitpid(p.pid, nullptr, 0);
+    }
+    if (p.out >= 0) ::close(p.out);
+    p = {};
+}
+
+// utime + stime of a process, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = all.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// A field of /proc/PID/status ("VmHWM", "Threads"), as its number.
+long statusField(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
+    return -1;
+}
+
+// The streams the sound server plays now.
+int sinkInputs(const std::vector<std::string>& env) {
+    Process p = spawn({"pactl", "list", "short", "sink-inputs"}, env, true, true);
+    if (!p.pid) return -1;
+    int lines = 0;
+    char c;
+    while (::read(p.out, &c, 1) == 1)
+        if (c == '\n') ++lines;
+    ::close(p.out);
+    ::waitpid(p.pid, nullptr, 0);
+    return lines;
+}
+
+bool waitFor(const fs::path& f, int ms) {
+    const auto t = Clock::now();
+    while (msSince(t) < ms) {
+        std::error_code ec;
+        if (fs::exists(f, ec)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct Servers {
+    fs::path dir;
+    Process x, sound;
+    std::string display;
+    std::vector<std::string> env;  // the games' environment
+
+    bool start() {
+        char tmpl[] = "/tmp/druven-bench-idle-XXXXXX";
+        if (!::mkdtemp(tmpl)) return false;
+        dir = tmpl;
+        // Xvfb picks a free display and writes its number to the pipe.
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        std::vector<std::string> base;
+        // The machine's own display, sound server and folders are left out.
+        const char* const dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "HOME=", "TMPDIR=",
+                                       "PULSE_SERVER=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME="};
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (std::none_of(std::begin(dropped), std::end(dropped), [&](const char* d) { return v.rfind(d, 0) == 0; }))
+                base.push_back(v);
+        }
+        base.push_back("XDG_RUNTIME_DIR=" + dir.string());
+        base.push_back("HOME=" + dir.string());
+        base.push_back("TMPDIR=" + dir.string());
+        {
+            std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                                             "-screen", "0", "1280x1024x24"};
+            x = spawn(args, base, false, true);
+        }
+        ::close(fds[1]);
+        if (!x.pid) return false;
+        std::optional<std::string> number = readLine(fds[0], "");
+        ::close(fds[0]);
+        if (!number || number->empty()) return false;
+        display = ":" + *number;
+        sound = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                       "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=bench",
+                       "--log-target=stderr", "--log-level=error"},
+                      base, false, true);
+        if (!sound.pid || !waitFor(dir / "pulse" / "native", 10000)) return false;
+        env = base;
+        env.push_back("DISPLAY=" + display);
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        return true;
+    }
+    void stop() {
+        end(sound);
+        end(x);
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+};
+
+struct Row {
+    double game = 0, server = 0;
+    long threads = 0, rssKb = 0, hwmKb = 0;
+    int streams = 0;
+    double trackMs = -1;
+    bool ok = false;
+};
+
+Row measure(Servers& s, const std::string& self, const std::string& state, bool music, const std::string& font,
+            double seconds) {
+    Row r;
+    Process game = spawn({self, "--child", state, music ? "on" : "off", font}, s.env, true, false);
+    if (!game.pid) return r;
+    const std::optional<std::string> ready = readLine(game.out, "ready");
+    if (!ready) {
+        end(game);
+        return r;
+    }
+    r.trackMs = std::atof(ready->c_str() + 5);
+    const double g0 = cpuSeconds(game.pid), s0 = cpuSeconds(s.sound.pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double g1 = cpuSeconds(game.pid), s1 = cpuSeconds(s.sound.pid);
+    r.game = 100 * (g1 - g0) / seconds;
+    r.server = 100 * (s1 - s0) / seconds;
+    r.threads = statusField(game.pid, "Threads");
+    r.rssKb = statusField(game.pid, "VmRSS");
+    r.hwmKb = statusField(game.pid, "VmHWM");
+    r.streams = sinkInputs(s.env);
+    end(game);
+    r.ok = true;
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) return child(argv[2], std::strcmp(argv[3], "on") == 0, argv[4]);
+    double seconds = 10;
+    std::vector<std::string> fonts;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1.0, std::atof(argv[i + 1]));
+        if (std::strcmp(argv[i], "--font") == 0) fonts.push_back(argv[i + 1]);
+    }
+    if (fonts.empty()) {
+        ui::qt::MusicPlayer defaults;
+        if (auto f = defaults.soundFont()) fonts.push_back(fs::canonical(*f).string());
+        const fs::path tim = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+        if (fs::exists(tim) && std::find(fonts.begin(), fonts.end(), tim.string()) == fonts.end())
+            fonts.push_back(tim.string());
+    }
+    if (fonts.empty()) {
+        std::fprintf(stderr, "no General MIDI soundfont is installed\n");
+        return 1;
+    }
+    Servers servers;
+    if (!servers.start()) {
+        std::fprintf(stderr, "Xvfb or the sound server (pulseaudio) did not start\n");
+        servers.stop();
+        return 1;
+    }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    std::printf("idle processor time, %.0f s a state, Xvfb %s (xcb), PulseAudio with a null sink\n", seconds,
+                servers.display.c_str());
+    const double s0 = cpuSeconds(servers.sound.pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    std::printf("  sound server alone: %.2f %%\n", 100 * (cpuSeconds(servers.sound.pid) - s0) / seconds);
+    std::printf("  %-15s %-28s %7s %7s %7s %8s %8s %8s %8s\n", "state", "music", "game %", "server%", "threads",
+                "streams", "RSS MB", "peak MB", "track ms");
+    int failed = 0;
+    auto row = [&](const char* state, const std::string& what, bool music, const std::string& font) {
+        const Row r = measure(servers, self, state, music, font, seconds);
+        if (!r.ok) {
+            std::printf("  %-15s %-28s the game run failed\n", state, what.c_str());
+            ++failed;
+            return;
+        }
+        std::printf("  %-15s %-28s %7.2f %7.2f %7ld %8d %8.1f %8.1f", state, what.c_str(), r.game, r.server,
+                    r.threads, r.streams, r.rssKb / 1024.0, r.hwmKb / 1024.0);
+        if (r.trackMs >= 0)
+            std::printf(" %8.0f\n", r.trackMs);
+        else
+            std::printf(" %8s\n", "-");
+        std::fflush(stdout);
+    };
+    for (const char* state : kStates) row(state, "off", false, fonts.front());
+    for (const std::string& font : fonts)
+        for (const char* state : kStates) row(state, "on, " + fs::path(font).filename().string(), true, font);
+    servers.stop();
+    std::printf("targets: music off <= 0.5 %% for the game and nothing added to the server; music on,\n"
+                "game + server <= 5 %% in the corridors and at the desk\n");
+    return failed ? 1 : 0;
+}
