@@ -1,8 +1,10 @@
-// druven-bench-memory [RUNS]: peak memory of the game playing with music on the Qt backend, against
-// a Qt Widgets program with one window plus the size of the soundfont the game loads.
+// druven-bench-memory [RUNS] [--font SOUNDFONT] [--music-off]: peak memory of the game playing with
+// music on the Qt backend (or with music off, as after "Выкл" in OPTIONS), against a Qt Widgets
+// program with one window plus the size of the soundfont the game is given (by default the first
+// of its own list that is installed).
 //
 // The game run (this program with --play) starts the game on the offscreen platform with music on,
-// FluidSynth started and the General MIDI soundfont loaded, plays the corridor track and walks
+// FluidSynth started with the instruments of the tracks read from the soundfont, plays the corridor track and walks
 // through the scenes (desk, corridor trip, answering, epilogue: three track changes), letting the
 // synthesizer play for a while in each. Each run is a process of its own; the peak is the
 // system's own account of it (the largest resident set, from wait4).
@@ -41,17 +43,20 @@ void runFor(int ms) {
     }
 }
 
-int play(int argc, char** argv) {
+int play(int argc, char** argv, const std::string& font, bool musicOn) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const auto saveDir = playbench::scratchDir("memory");
-    playbench::Game game(DRUVEN_RUNTIME_DIR, saveDir, ui::qt::MusicPlayer::defaultSoundFonts());
+    std::vector<fs::path> fonts = ui::qt::MusicPlayer::defaultSoundFonts();
+    if (!font.empty()) fonts = {font};
+    playbench::Game game(DRUVEN_RUNTIME_DIR, saveDir, fonts);
     TForm1& f1 = game.f1();
-    f1.state.musicOn = true;
+    f1.state.musicOn = musicOn;
     game.press(*game.program.windows.Form5->Button1);  // NEW: the corridor track starts
     game.settle();
     auto& music = game.backend.music();
     auto check = [&](const char* where, const char* track) {
+        if (!musicOn) return;
         if (music.silent()) {
             std::fprintf(stderr, "%s: the music player is silent (no sound device or soundfont)\n", where);
             std::exit(1);
@@ -119,20 +124,30 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int runs = 5;
     bool nullSound = !fs::exists("/dev/snd");
+    bool playing = false, musicOn = true;
+    std::string fontGiven;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--play") return play(argc, argv);
-        if (a == "--null-sound")
+        if (a == "--play")
+            playing = true;
+        else if (a == "--music-off")
+            musicOn = false;
+        else if (a == "--font" && i + 1 < argc)
+            fontGiven = argv[++i];
+        else if (a == "--null-sound")
             nullSound = true;
         else if (a == "--real-sound")
             nullSound = false;
         else
             runs = std::max(1, std::atoi(argv[i]));
     }
+    if (playing) return play(1, argv, fontGiven, musicOn);
 
-    // The soundfont the game takes: the first one of its list that is there.
+    // The soundfont the game takes: the one given, or the first one of its list that is there.
     fs::path font;
-    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts()) {
+    std::vector<fs::path> candidates = ui::qt::MusicPlayer::defaultSoundFonts();
+    if (!fontGiven.empty()) candidates = {fontGiven};
+    for (const fs::path& f : candidates) {
         std::error_code ec;
         if (fs::is_regular_file(f, ec)) {
             font = fs::canonical(f, ec);
@@ -162,7 +177,10 @@ int main(int argc, char** argv) {
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::vector<long> game, minimal;
     for (int i = 0; i < runs; ++i) {
-        const benchrun::ChildRun g = run({self, "--play"}, env.data(), "played");
+        std::vector<std::string> args = {self, "--play"};
+        if (!musicOn) args.push_back("--music-off");
+        if (!fontGiven.empty()) args.insert(args.end(), {"--font", font.string()});
+        const benchrun::ChildRun g = run(args, env.data(), "played");
         if (!g.said || !g.exitedOk) {
             std::fprintf(stderr, "the game run failed (see its report above)\n");
             if (!alsaConf.empty()) fs::remove(alsaConf);
@@ -181,10 +199,11 @@ int main(int argc, char** argv) {
     const double gameMb = median(game) / 1024.0, minimalMb = median(minimal) / 1024.0;
     std::printf("peak memory (max RSS), %d runs each, offscreen platform, sound: %s\n", runs,
                 nullSound ? "ALSA null device (no sound device here)" : "the system's sound device");
-    std::printf("  game playing music through the scenes   median %7.1f MB  (min %.1f, max %.1f)\n", gameMb,
+    std::printf("  game %s through the scenes   median %7.1f MB  (min %.1f, max %.1f)\n", musicOn ? "playing music" : "music off    ", gameMb,
                 *std::min_element(game.begin(), game.end()) / 1024.0, *std::max_element(game.begin(), game.end()) / 1024.0);
     std::printf("  minimal Qt Widgets program, one window   median %7.1f MB\n", minimalMb);
     std::printf("  soundfont (%s)   %7.1f MB\n", font.c_str(), fontMb);
-    std::printf("  ratio game / (minimal + soundfont): %.2f (target <= 1.50)\n", gameMb / (minimalMb + fontMb));
+    std::printf("  ratio game / minimal: %.2f (target with music off <= 1.40)\n", gameMb / minimalMb);
+    if (musicOn) std::printf("  ratio game / (minimal + soundfont): %.2f\n", gameMb / (minimalMb + fontMb));
     return 0;
 }

@@ -81,7 +81,8 @@ bool isMidi(const std::string& bytes) { return midiComplete(bytes); }
 // The synthesizer's settings, the same for the sound device and for rendering into memory.
 //
 // - Only the instruments a track selects are read from the soundfont (FluidR3_GM holds 141 MB of
-//   samples; the three tracks use a tenth of them).
+//   samples; the three tracks use a tenth of them): the soundfont is loaded without giving every
+//   channel its first instrument, since each track chooses the instruments of its channels.
 // - The tracks are played on the synthesizer's own clock, block by block: no timer thread of the
 //   player's own wakes up every few milliseconds. Each track sets up its channels itself (every
 //   voice begins with a reset of its controllers and its program), so the synthesizer is not reset
@@ -101,6 +102,8 @@ _fluid_hashtable_t* newGameSettings() {
     fl().fluid_settings_setnum(s, "synth.sample-rate", MusicPlayer::kSampleRate);
     fl().fluid_settings_setnum(s, "synth.gain", kGain);
     fl().fluid_settings_setint(s, "synth.reverb.active", 1);
+    // No voice of the tracks sends anything to the chorus: it would only cost processor time.
+    fl().fluid_settings_setint(s, "synth.chorus.active", 0);
     fl().fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
     fl().fluid_settings_setstr(s, "player.timing-source", "sample");
     fl().fluid_settings_setint(s, "player.reset-synth", 0);
@@ -193,9 +196,11 @@ bool MusicPlayer::ensureSynth() {
         fl().fluid_settings_foreach_option(settings_, "audio.driver", &offered, collectOption);
         if (!fileOutput_.empty()) fl().fluid_settings_setstr(settings_, "audio.file.name", fileOutput_.c_str());
         for (const std::string& name : drivers_) {
-            if (name == "pulseaudio" &&
-                (pulse_ = PulseOutput::open(kSampleRate, [this](float* l, float* r, int n) { renderBlock(l, r, n); })))
-                break;
+            if (name == "pulseaudio") {
+                pulse_ = PulseOutput::open(kSampleRate, [this](float* l, float* r, int n) { renderBlock(l, r, n); });
+                if (pulse_) break;
+                continue;
+            }
             if (std::find(offered.begin(), offered.end(), name) == offered.end()) continue;
             fl().fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             // The sound is made through the player's own callback, so that a track is never
@@ -207,7 +212,7 @@ bool MusicPlayer::ensureSynth() {
         if (!driver_ && !pulse_) why = "no sound device is available";
     }
     // The soundfont is loaded last: without a sound device it is not needed at all.
-    if (!why && fl().fluid_synth_sfload(synth_, font->c_str(), 1) == FLUID_FAILED) why = "the soundfont does not load";
+    if (!why && fl().fluid_synth_sfload(synth_, font->c_str(), 0) == FLUID_FAILED) why = "the soundfont does not load";
     if (why) {
         silent_ = true;
         std::fprintf(stderr, "DRUVEN2002: %s; the game goes on without music.\n", why);
@@ -378,7 +383,7 @@ std::optional<std::vector<float>> MusicPlayer::renderOffline(const fs::path& mid
     _fluid_synth_t* synth = settings ? fl().new_fluid_synth(settings) : nullptr;
     _fluid_player_t* player = nullptr;
     std::optional<std::vector<float>> out;
-    if (synth && fl().fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED &&
+    if (synth && fl().fluid_synth_sfload(synth, soundFont.c_str(), 0) != FLUID_FAILED &&
         (player = fl().new_fluid_player(synth)) &&
         fl().fluid_player_add_mem(player, bytes->data(), bytes->size()) == FLUID_OK &&
         fl().fluid_player_play(player) == FLUID_OK) {
