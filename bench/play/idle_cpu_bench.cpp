@@ -9,7 +9,9 @@
 // and says "ready"; then the processor time of the game and of the sound server (utime + stime
 // from /proc) is taken over S seconds (10 when not given). Besides: the game's threads, its
 // resident and peak memory (VmRSS, VmHWM), the streams the sound server plays (sink inputs), and
-// with music on how long the track took to sound after the scene change. With music on, every
+// with music on how long after the scene change its track played (the player's own account) and
+// was first heard in what the sound server plays (NEW for the ground floor and the upper corridor,
+// the desk's own track change). With music on, every
 // soundfont given is measured (by default the game's own choice and TimGM6mb where installed).
 #include <fcntl.h>
 #include <signal.h>
@@ -17,8 +19,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pulse/simple.h>
+
 #include <QApplication>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +60,76 @@ void runEvents(int ms) {
 
 // ---- The game's side ----
 
+// Listens to what the sound server's null sink plays (its monitor), in blocks of 10 ms, and
+// tells when a track was first heard. An idle null sink hands its sound to the monitor in chunks
+// of up to two seconds; a stream of silence played meanwhile keeps it at a short latency, so that
+// each block arrives as it is played.
+class Listener {
+public:
+    bool start() {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 44100, 2};
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.fragsize = kBlockFrames * 8;
+        attr.tlength = kBlockFrames * 8 * 2;
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        int error = 0;
+        silence_ = pa_simple_new(nullptr, "druven-bench-idle", PA_STREAM_PLAYBACK, nullptr, "silence", &spec, nullptr,
+                                 &attr, &error);
+        in_ = pa_simple_new(nullptr, "druven-bench-idle", PA_STREAM_RECORD, "bench.monitor", "listen", &spec, nullptr,
+                            &attr, &error);
+        if (!silence_ || !in_) return false;
+        threads_.emplace_back([this] {
+            const std::vector<float> zeros(kBlockFrames * 2);
+            while (running_ && pa_simple_write(silence_, zeros.data(), zeros.size() * sizeof(float), nullptr) >= 0) {
+            }
+        });
+        threads_.emplace_back([this] {
+            std::vector<float> block(kBlockFrames * 2);
+            while (running_ && pa_simple_read(in_, block.data(), block.size() * sizeof(float), nullptr) >= 0) {
+                float peak = 0;
+                for (float v : block) peak = std::max(peak, std::fabs(v));
+                std::lock_guard lock(mutex_);
+                heard_.emplace_back(Clock::now(), peak);
+            }
+        });
+        return true;
+    }
+    ~Listener() {
+        running_ = false;
+        for (auto& t : threads_) t.join();
+        if (in_) pa_simple_free(in_);
+        if (silence_) pa_simple_free(silence_);
+    }
+    // Milliseconds from `since` to the arrival of the first block louder than `floor` (and than
+    // -60 dBFS), or -1 when none has come yet.
+    double heardAfter(Clock::time_point since, float floor = 0) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [when, peak] : heard_)
+            if (when > since && peak > std::max(floor, 1e-3f))
+                return std::chrono::duration<double, std::milli>(when - since).count();
+        return -1;
+    }
+    // The loudest block that arrived in the last `ms` milliseconds.
+    float loudest(double ms) {
+        std::lock_guard lock(mutex_);
+        float peak = 0;
+        for (const auto& [when, p] : heard_)
+            if (msSince(when) < ms) peak = std::max(peak, p);
+        return peak;
+    }
+
+private:
+    static constexpr uint32_t kBlockFrames = 441;
+    pa_simple* silence_ = nullptr;
+    pa_simple* in_ = nullptr;
+    std::atomic<bool> running_{true};
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, float>> heard_;
+};
+
 int child(const std::string& state, bool music, const std::string& font) {
     int argc = 1;
     char name[] = "druven-bench-idle";
@@ -67,21 +143,29 @@ int child(const std::string& state, bool music, const std::string& font) {
     TForm1& f1 = game.f1();
     f1.state.musicOn = music;  // as "Выкл" or "Вкл" in OPTIONS
     auto& player = game.backend.music();
-    double trackMs = -1;
-    // From the scene change to the player playing its track (the synthesizer started, the
-    // soundfont's instruments read, the sound output open).
-    auto timeTrack = [&](Clock::time_point since) {
+    auto listening = std::make_unique<Listener>();
+    Listener& listener = *listening;
+    if (music && !listener.start()) {
+        std::fprintf(stderr, "the sound server's monitor cannot be listened to\n");
+        return 1;
+    }
+    double playingMs = -1, heardMs = -1;
+    // From the scene change to the player playing its track (the synthesizer started where it was
+    // not running), and to the first sound of the track coming out of the sound server.
+    auto timeTrack = [&](Clock::time_point since, float floor) {
         if (!music) return;
         while (!player.sounding() && msSince(since) < 5000) QCoreApplication::processEvents();
-        trackMs = player.sounding() ? msSince(since) : -1;
+        playingMs = player.sounding() ? msSince(since) : -1;
+        while (listener.heardAfter(since, floor) < 0 && msSince(since) < 5000) runEvents(10);
+        heardMs = listener.heardAfter(since, floor);
     };
     const int depth = int(std::find(std::begin(kStates), std::end(kStates), state) - std::begin(kStates));
-    runEvents(500);
+    runEvents(1000);
     if (depth >= 1) {
         const auto t = Clock::now();
         game.press(*game.program.windows.Form5->Button1);  // NEW
         game.settle();
-        timeTrack(t);
+        timeTrack(t, 0);
     }
     if (depth >= 2) {
         runEvents(300);
@@ -92,9 +176,19 @@ int child(const std::string& state, bool music, const std::string& font) {
         game.click(*f1.dvercor);  // the save offer is declined; in to the professor's table
         runEvents(300);
         f1.state.ticketAccepted = true;
+        float tail = 0;
+        if (music) {
+            // So that the desk's track can be told from the corridor's, the corridor's is stopped
+            // first and its last notes left to die away (the synthesizer goes on running, as
+            // between two tracks); the desk's track is heard when the sound is four times
+            // louder than what was left of them.
+            game.backend.midiStop();
+            runEvents(700);
+            tail = listener.loudest(200) * 4;
+        }
         const auto t = Clock::now();
         game.fire(*f1.Timer1);  // to the desk, with its track
-        timeTrack(t);
+        timeTrack(t, tail);
     }
     if (!game.backend.errors.empty()) {
         std::fprintf(stderr, "the game reported %s\n", game.backend.errors.front().c_str());
@@ -104,8 +198,9 @@ int child(const std::string& state, bool music, const std::string& font) {
         std::fprintf(stderr, "%s: no music plays\n", state.c_str());
         return 1;
     }
+    listening.reset();  // the listening is not part of what is measured
     runEvents(3000);
-    std::printf("ready %.1f\n", trackMs);
+    std::printf("ready %.1f %.1f\n", playingMs, heardMs);
     std::fflush(stdout);
     return QApplication::exec();
 }
@@ -270,7 +365,7 @@ struct Row {
     double game = 0, server = 0;
     long threads = 0, rssKb = 0, hwmKb = 0;
     int streams = 0;
-    double trackMs = -1;
+    double playingMs = -1, heardMs = -1;
     bool ok = false;
 };
 
@@ -284,7 +379,8 @@ Row measure(Servers& s, const std::string& self, const std::string& state, bool 
         end(game);
         return r;
     }
-    r.trackMs = std::atof(ready->c_str() + 5);
+    std::istringstream times(ready->substr(5));
+    times >> r.playingMs >> r.heardMs;
     const double g0 = cpuSeconds(game.pid), s0 = cpuSeconds(s.sound.pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double g1 = cpuSeconds(game.pid), s1 = cpuSeconds(s.sound.pid);
@@ -332,22 +428,22 @@ int main(int argc, char** argv) {
     const double s0 = cpuSeconds(servers.sound.pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     std::printf("  sound server alone: %.2f %%\n", 100 * (cpuSeconds(servers.sound.pid) - s0) / seconds);
-    std::printf("  %-15s %-28s %7s %7s %7s %8s %8s %8s %8s\n", "state", "music", "game %", "server%", "threads",
-                "streams", "RSS MB", "peak MB", "track ms");
+    std::printf("  %-15s %-24s %7s %7s %7s %7s %7s %7s %8s %8s\n", "state", "music", "game %", "server%", "threads",
+                "streams", "RSS MB", "peak MB", "play ms", "heard ms");
     int failed = 0;
     auto row = [&](const char* state, const std::string& what, bool music, const std::string& font) {
         const Row r = measure(servers, self, state, music, font, seconds);
         if (!r.ok) {
-            std::printf("  %-15s %-28s the game run failed\n", state, what.c_str());
+            std::printf("  %-15s %-24s the game run failed\n", state, what.c_str());
             ++failed;
             return;
         }
-        std::printf("  %-15s %-28s %7.2f %7.2f %7ld %8d %8.1f %8.1f", state, what.c_str(), r.game, r.server,
+        std::printf("  %-15s %-24s %7.2f %7.2f %7ld %7d %7.1f %7.1f", state, what.c_str(), r.game, r.server,
                     r.threads, r.streams, r.rssKb / 1024.0, r.hwmKb / 1024.0);
-        if (r.trackMs >= 0)
-            std::printf(" %8.0f\n", r.trackMs);
+        if (r.playingMs >= 0)
+            std::printf(" %8.0f %8.0f\n", r.playingMs, r.heardMs);
         else
-            std::printf(" %8s\n", "-");
+            std::printf(" %8s %8s\n", "-", "-");
         std::fflush(stdout);
     };
     for (const char* state : kStates) row(state, "off", false, fonts.front());

@@ -312,8 +312,6 @@ bool MusicPlayer::makePlayer() {
         player_ = nullptr;
         return false;
     }
-    // What the sound server holds of the last track is not heard: the new one starts at once.
-    if (pulse_) pulse_->flush();
     return true;
 }
 
@@ -321,7 +319,11 @@ void MusicPlayer::startPlaying() {
     if (!player_ && !makePlayer()) return;
     // A file played to its end (or stopped) starts again from the beginning.
     if (fl().fluid_player_get_status(player_) == FLUID_PLAYER_DONE && !makePlayer()) return;
+    if (fl().fluid_player_get_status(player_) != FLUID_PLAYER_READY) return;  // playing already
+    Changing changing(*this);
     fl().fluid_player_play(player_);
+    // What the sound server holds of the last track is not heard: the new one starts at once.
+    if (pulse_) pulse_->flush();
 }
 
 bool MusicPlayer::open(const std::optional<fs::path>& file) {
