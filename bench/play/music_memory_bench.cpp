@@ -203,7 +203,11 @@ int main(int argc, char** argv) {
                 *std::min_element(game.begin(), game.end()) / 1024.0, *std::max_element(game.begin(), game.end()) / 1024.0);
     std::printf("  minimal Qt Widgets program, one window   median %7.1f MB\n", minimalMb);
     std::printf("  soundfont (%s)   %7.1f MB\n", font.c_str(), fontMb);
-    std::printf("  ratio game / minimal: %.2f (target with music off <= 1.40)\n", gameMb / minimalMb);
-    if (musicOn) std::printf("  ratio game / (minimal + soundfont): %.2f\n", gameMb / (minimalMb + fontMb));
+    if (musicOn)
+        std::printf("  ratio game / (minimal + soundfont): %.2f (targets: at most 100 MB with FluidR3_GM, 50 MB "
+                    "with TimGM6mb)\n",
+                    gameMb / (minimalMb + fontMb));
+    else
+        std::printf("  ratio game / minimal: %.2f (target <= 1.40)\n", gameMb / minimalMb);
     return 0;
 }
