@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -459,6 +461,75 @@ TEST_F(QtFolder, TheSynthesizerRunsOnlyWhileATrackSounds) {
     EXPECT_TRUE(music.running());
     EXPECT_TRUE(music.sounding());
     EXPECT_FALSE(music.silent());
+}
+
+// Through a sound server (a private PulseAudio with a null sink, where the program is installed):
+// the player's own stream is taken up by the server (a track plays through to its end only as the
+// server takes its sound), tracks change again and again while it plays, and the stream goes with
+// the synthesizer once the music has stopped.
+TEST_F(QtFolder, MusicPlaysThroughASoundServer) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const QString server = QStandardPaths::findExecutable("pulseaudio");
+    if (server.isEmpty()) GTEST_SKIP() << "no PulseAudio here (pulseaudio)";
+    const fs::path socket = root / "native";
+    QProcess daemon;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root.string()));
+    env.insert("HOME", QString::fromStdString(root.string()));
+    daemon.setProcessEnvironment(env);
+    daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon.start(server, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                          QString::fromStdString("--load=module-native-protocol-unix auth-anonymous=1 socket=" +
+                                                 socket.string()),
+                          "--load=module-null-sink sink_name=test", "--log-target=stderr", "--log-level=error"});
+    ASSERT_TRUE(daemon.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(socket); }, 10000)) << "the sound server did not start";
+    struct ServerChosen {  // the game's sound server for the length of the test
+        QByteArray before = qgetenv("PULSE_SERVER");
+        explicit ServerChosen(const std::string& address) { qputenv("PULSE_SERVER", QByteArray::fromStdString(address)); }
+        ~ServerChosen() {
+            if (before.isNull())
+                qunsetenv("PULSE_SERVER");
+            else
+                qputenv("PULSE_SERVER", before);
+        }
+    } chosen("unix:" + socket.string());
+
+    const std::string note = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
+                             std::string("MTrk\0\0\0\x0c\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 20);
+    writeFile(root / "music" / "note.mid", note);
+    const fs::path tracks[] = {fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus1.mid",
+                               fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus3.mid"};
+    {
+        ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"pulseaudio"});
+        ASSERT_TRUE(music.open(root / "music" / "note.mid"));
+        music.play();
+        ASSERT_FALSE(music.silent());
+        EXPECT_TRUE(music.sounding());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !music.sounding(); }, 20000)) << "the server took no sound";
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_TRUE(music.open(tracks[i % 2]));
+            music.play();
+            QTest::qSleep(2);
+            if (i % 3 == 0) {
+                music.rewind();
+                music.play();
+            }
+            if (i % 5 == 0) music.stop();
+        }
+        music.play();
+        EXPECT_TRUE(music.sounding());
+        music.stop();
+        music.tidy();
+        music.tidy();
+        EXPECT_FALSE(music.running());
+        EXPECT_FALSE(music.silent());
+    }
+    daemon.terminate();
+    daemon.waitForFinished(5000);
 }
 
 // Each track, rendered as the game plays it (its synthesizer settings and its level stage) with
