@@ -37,12 +37,19 @@
 #include <vector>
 
 #include "play_backend.h"
+#include "servers.h"
 #include "shell/Unit5.h"
 #include "ui/qt/music.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+using playbench::end;
+using playbench::Process;
+using playbench::readLine;
+using playbench::Servers;
+using playbench::spawn;
 
 namespace {
 
@@ -207,58 +214,6 @@ int child(const std::string& state, bool music, const std::string& font) {
 
 // ---- The benchmark's side ----
 
-struct Process {
-    pid_t pid = 0;
-    int out = -1;  // its standard output, where asked for
-};
-
-Process spawn(const std::vector<std::string>& args, const std::vector<std::string>& envText, bool readOutput,
-              bool quiet) {
-    Process p;
-    std::vector<char*> argv, env;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : envText) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    int pipeFds[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (readOutput && ::pipe(pipeFds) == 0) {
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    }
-    if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&p.pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) p.pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (pipeFds[1] >= 0) ::close(pipeFds[1]);
-    p.out = pipeFds[0];
-    return p;
-}
-
-// Reads the process's output up to a line that starts with `word`; that line, or nothing.
-std::optional<std::string> readLine(int fd, const std::string& word) {
-    std::string got;
-    char c;
-    while (::read(fd, &c, 1) == 1) {
-        if (c != '\n') {
-            got += c;
-            continue;
-        }
-        if (got.rfind(word, 0) == 0) return got;
-        got.clear();
-    }
-    return std::nullopt;
-}
-
-void end(Process& p) {
-    if (p.pid > 0) {
-        ::kill(p.pid, SIGTERM);
-        ::waitpid(p.pid, nullptr, 0);
-    }
-    if (p.out >= 0) ::close(p.out);
-    p = {};
-}
-
 // utime + stime of a process, in seconds.
 double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -296,70 +251,6 @@ int sinkInputs(const std::vector<std::string>& env) {
     ::waitpid(p.pid, nullptr, 0);
     return lines;
 }
-
-bool waitFor(const fs::path& f, int ms) {
-    const auto t = Clock::now();
-    while (msSince(t) < ms) {
-        std::error_code ec;
-        if (fs::exists(f, ec)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-struct Servers {
-    fs::path dir;
-    Process x, sound;
-    std::string display;
-    std::vector<std::string> env;  // the games' environment
-
-    bool start() {
-        char tmpl[] = "/tmp/druven-bench-idle-XXXXXX";
-        if (!::mkdtemp(tmpl)) return false;
-        dir = tmpl;
-        // Xvfb picks a free display and writes its number to the pipe.
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        std::vector<std::string> base;
-        // The machine's own display, sound server and folders are left out.
-        const char* const dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "HOME=", "TMPDIR=",
-                                       "PULSE_SERVER=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME="};
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (std::none_of(std::begin(dropped), std::end(dropped), [&](const char* d) { return v.rfind(d, 0) == 0; }))
-                base.push_back(v);
-        }
-        base.push_back("XDG_RUNTIME_DIR=" + dir.string());
-        base.push_back("HOME=" + dir.string());
-        base.push_back("TMPDIR=" + dir.string());
-        {
-            std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                                             "-screen", "0", "1280x1024x24"};
-            x = spawn(args, base, false, true);
-        }
-        ::close(fds[1]);
-        if (!x.pid) return false;
-        std::optional<std::string> number = readLine(fds[0], "");
-        ::close(fds[0]);
-        if (!number || number->empty()) return false;
-        display = ":" + *number;
-        sound = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                       "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=bench",
-                       "--log-target=stderr", "--log-level=error"},
-                      base, false, true);
-        if (!sound.pid || !waitFor(dir / "pulse" / "native", 10000)) return false;
-        env = base;
-        env.push_back("DISPLAY=" + display);
-        env.push_back("QT_QPA_PLATFORM=xcb");
-        return true;
-    }
-    void stop() {
-        end(sound);
-        end(x);
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-};
 
 struct Row {
     double game = 0, server = 0;
@@ -417,7 +308,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Servers servers;
-    if (!servers.start()) {
+    if (!servers.start(true)) {
         std::fprintf(stderr, "Xvfb or the sound server (pulseaudio) did not start\n");
         servers.stop();
         return 1;

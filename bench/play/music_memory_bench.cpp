@@ -4,15 +4,16 @@
 // of its own list that is installed).
 //
 // The game run (this program with --play) starts the game on the offscreen platform with music on,
-// FluidSynth started with the instruments of the tracks read from the soundfont, plays the corridor track and walks
-// through the scenes (desk, corridor trip, answering, epilogue: three track changes), letting the
-// synthesizer play for a while in each. Each run is a process of its own; the peak is the
-// system's own account of it (the largest resident set, from wait4).
+// FluidSynth started with the instruments of the tracks read from the soundfont, plays the
+// corridor track and walks through the scenes (desk, corridor trip, answering, epilogue: three
+// track changes), letting the synthesizer play for a while in each. Each run is a process of its
+// own; the peak is the system's own account of it (the largest resident set, from wait4).
 //
 // Without a sound device (no /dev/snd) the game would go silent and never load the soundfont. The
-// game run is then given an ALSA configuration whose default device is the "null" device, which
-// takes the sound and drops it: FluidSynth starts, loads the soundfont and synthesizes exactly as
-// with a sound card. --null-sound forces that, --real-sound forbids it.
+// game runs then play to a sound server of the benchmark's own (PulseAudio with a null sink, see
+// servers.h; --sound-server asks for it anywhere); where pulseaudio is missing, or with
+// --null-sound, to ALSA's "null" device instead, which takes the sound and drops it as fast as it
+// comes. --real-sound uses the system's sound device.
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 
 #include "child_process.h"
 #include "play_backend.h"
+#include "servers.h"
 #include "shell/Unit5.h"
 #include "ui/qt/music.h"
 
@@ -123,7 +125,7 @@ long median(std::vector<long> v) {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int runs = 5;
-    bool nullSound = !fs::exists("/dev/snd");
+    enum class Sound { Real, Null, Server } sound = fs::exists("/dev/snd") ? Sound::Real : Sound::Server;
     bool playing = false, musicOn = true;
     std::string fontGiven;
     for (int i = 1; i < argc; ++i) {
@@ -135,9 +137,11 @@ int main(int argc, char** argv) {
         else if (a == "--font" && i + 1 < argc)
             fontGiven = argv[++i];
         else if (a == "--null-sound")
-            nullSound = true;
+            sound = Sound::Null;
         else if (a == "--real-sound")
-            nullSound = false;
+            sound = Sound::Real;
+        else if (a == "--sound-server")
+            sound = Sound::Server;
         else
             runs = std::max(1, std::atoi(argv[i]));
     }
@@ -160,11 +164,23 @@ int main(int argc, char** argv) {
     }
     const double fontMb = double(fs::file_size(font)) / (1024.0 * 1024.0);
 
-    // The game run's environment, with the null sound device where there is no other.
+    // The game run's environment: a private sound server, or the null sound device.
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+    struct Stopped {
+        playbench::Servers servers;
+        ~Stopped() { servers.stop(); }
+    } own;
+    if (sound == Sound::Server) {
+        if (own.servers.start(false)) {
+            envText.push_back("PULSE_SERVER=" + own.servers.soundAddress());
+        } else {
+            std::fprintf(stderr, "no sound server of its own (pulseaudio): ALSA's null device instead\n");
+            sound = Sound::Null;
+        }
+    }
     fs::path alsaConf;
-    if (nullSound) {
+    if (sound == Sound::Null) {
         alsaConf = fs::temp_directory_path() / ("druven-bench-alsa-" + std::to_string(::getpid()) + ".conf");
         std::ofstream(alsaConf) << "pcm.!default { type null }\n";
         envText.push_back("ALSA_CONFIG_PATH=" + alsaConf.string());
@@ -198,7 +214,9 @@ int main(int argc, char** argv) {
 
     const double gameMb = median(game) / 1024.0, minimalMb = median(minimal) / 1024.0;
     std::printf("peak memory (max RSS), %d runs each, offscreen platform, sound: %s\n", runs,
-                nullSound ? "ALSA null device (no sound device here)" : "the system's sound device");
+                sound == Sound::Null     ? "ALSA null device"
+                : sound == Sound::Server ? "a sound server of its own (PulseAudio, null sink)"
+                                         : "the system's sound device");
     std::printf("  game %s through the scenes   median %7.1f MB  (min %.1f, max %.1f)\n", musicOn ? "playing music" : "music off    ", gameMb,
                 *std::min_element(game.begin(), game.end()) / 1024.0, *std::max_element(game.begin(), game.end()) / 1024.0);
     std::printf("  minimal Qt Widgets program, one window   median %7.1f MB\n", minimalMb);
