@@ -463,6 +463,39 @@ TEST_F(QtFolder, TheSynthesizerRunsOnlyWhileATrackSounds) {
     EXPECT_FALSE(music.silent());
 }
 
+// The game's backend lets the synthesizer go by itself a moment after the music stops, and starts
+// it again with the next track. ALSA's null device stands in for a sound card.
+TEST_F(QtFolder, TheBackendLetsTheSynthesizerGoWhenTheMusicStops) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    writeFile(root / "alsa-null.conf", "pcm.!default { type null }\n");
+    writeFile(root / "music" / "mus2.mid", *ui::readWholeFile(fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus2.mid"));
+    const QByteArray alsaBefore = qgetenv("ALSA_CONFIG_PATH");
+    qputenv("ALSA_CONFIG_PATH", QByteArray::fromStdString((root / "alsa-null.conf").string()));
+    {
+        ui::qt::QtBackend backend(root, saveDir, {TimGM6mbFirst(fonts)});
+        ASSERT_TRUE(backend.midiOpen("music\\mus2.mid"));
+        EXPECT_FALSE(backend.music().running());
+        backend.midiPlay();
+        if (backend.music().silent()) {
+            qputenv("ALSA_CONFIG_PATH", alsaBefore);
+            GTEST_SKIP() << "no sound output here";
+        }
+        EXPECT_TRUE(backend.music().running());
+        backend.midiStop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !backend.music().running(); }, 5000));
+        backend.midiRewind();
+        backend.midiPlay();
+        EXPECT_TRUE(backend.music().sounding());
+    }
+    if (alsaBefore.isNull())
+        qunsetenv("ALSA_CONFIG_PATH");
+    else
+        qputenv("ALSA_CONFIG_PATH", alsaBefore);
+}
+
 // Through a sound server (a private PulseAudio with a null sink, where the program is installed):
 // the player's own stream is taken up by the server (a track plays through to its end only as the
 // server takes its sound), tracks change again and again while it plays, and the stream goes with
