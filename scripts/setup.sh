@@ -7,8 +7,8 @@ preset="${1:-default}"
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libfluidsynth-dev libstb-dev libfontconfig-dev
-  timgm6mb-soundfont fonts-dejavu-core
+  qt6-base-dev qt6-svg-dev libfluidsynth-dev libpulse-dev libstb-dev libfontconfig-dev
+  timgm6mb-soundfont fonts-dejavu-core pulseaudio
   libgtest-dev
   clang-14 libclang-rt-14-dev
   emscripten nodejs

@@ -1,16 +1,19 @@
-// druven-bench-memory [RUNS]: peak memory of the game playing with music on the Qt backend, against
-// a Qt Widgets program with one window plus the size of the soundfont the game loads.
+// druven-bench-memory [RUNS] [--font SOUNDFONT] [--music-off]: peak memory of the game playing with
+// music on the Qt backend (or with music off, as after "Выкл" in OPTIONS), against a Qt Widgets
+// program with one window plus the size of the soundfont the game is given (by default the first
+// of its own list that is installed).
 //
 // The game run (this program with --play) starts the game on the offscreen platform with music on,
-// FluidSynth started and the General MIDI soundfont loaded, plays the corridor track and walks
-// through the scenes (desk, corridor trip, answering, epilogue: three track changes), letting the
-// synthesizer play for a while in each. Each run is a process of its own; the peak is the
-// system's own account of it (the largest resident set, from wait4).
+// FluidSynth started with the instruments of the tracks read from the soundfont, plays the
+// corridor track and walks through the scenes (desk, corridor trip, answering, epilogue: three
+// track changes), letting the synthesizer play for a while in each. Each run is a process of its
+// own; the peak is the system's own account of it (the largest resident set, from wait4).
 //
 // Without a sound device (no /dev/snd) the game would go silent and never load the soundfont. The
-// game run is then given an ALSA configuration whose default device is the "null" device, which
-// takes the sound and drops it: FluidSynth starts, loads the soundfont and synthesizes exactly as
-// with a sound card. --null-sound forces that, --real-sound forbids it.
+// game runs then play to a sound server of the benchmark's own (PulseAudio with a null sink, see
+// servers.h; --sound-server asks for it anywhere); where pulseaudio is missing, or with
+// --null-sound, to ALSA's "null" device instead, which takes the sound and drops it as fast as it
+// comes. --real-sound uses the system's sound device.
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 
 #include "child_process.h"
 #include "play_backend.h"
+#include "servers.h"
 #include "shell/Unit5.h"
 #include "ui/qt/music.h"
 
@@ -41,17 +45,20 @@ void runFor(int ms) {
     }
 }
 
-int play(int argc, char** argv) {
+int play(int argc, char** argv, const std::string& font, bool musicOn) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const auto saveDir = playbench::scratchDir("memory");
-    playbench::Game game(DRUVEN_RUNTIME_DIR, saveDir, ui::qt::MusicPlayer::defaultSoundFonts());
+    std::vector<fs::path> fonts = ui::qt::MusicPlayer::defaultSoundFonts();
+    if (!font.empty()) fonts = {font};
+    playbench::Game game(DRUVEN_RUNTIME_DIR, saveDir, fonts);
     TForm1& f1 = game.f1();
-    f1.state.musicOn = true;
+    f1.state.musicOn = musicOn;
     game.press(*game.program.windows.Form5->Button1);  // NEW: the corridor track starts
     game.settle();
     auto& music = game.backend.music();
     auto check = [&](const char* where, const char* track) {
+        if (!musicOn) return;
         if (music.silent()) {
             std::fprintf(stderr, "%s: the music player is silent (no sound device or soundfont)\n", where);
             std::exit(1);
@@ -118,21 +125,33 @@ long median(std::vector<long> v) {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int runs = 5;
-    bool nullSound = !fs::exists("/dev/snd");
+    enum class Sound { Real, Null, Server } sound = fs::exists("/dev/snd") ? Sound::Real : Sound::Server;
+    bool playing = false, musicOn = true;
+    std::string fontGiven;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--play") return play(argc, argv);
-        if (a == "--null-sound")
-            nullSound = true;
+        if (a == "--play")
+            playing = true;
+        else if (a == "--music-off")
+            musicOn = false;
+        else if (a == "--font" && i + 1 < argc)
+            fontGiven = argv[++i];
+        else if (a == "--null-sound")
+            sound = Sound::Null;
         else if (a == "--real-sound")
-            nullSound = false;
+            sound = Sound::Real;
+        else if (a == "--sound-server")
+            sound = Sound::Server;
         else
             runs = std::max(1, std::atoi(argv[i]));
     }
+    if (playing) return play(1, argv, fontGiven, musicOn);
 
-    // The soundfont the game takes: the first one of its list that is there.
+    // The soundfont the game takes: the one given, or the first one of its list that is there.
     fs::path font;
-    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts()) {
+    std::vector<fs::path> candidates = ui::qt::MusicPlayer::defaultSoundFonts();
+    if (!fontGiven.empty()) candidates = {fontGiven};
+    for (const fs::path& f : candidates) {
         std::error_code ec;
         if (fs::is_regular_file(f, ec)) {
             font = fs::canonical(f, ec);
@@ -145,11 +164,23 @@ int main(int argc, char** argv) {
     }
     const double fontMb = double(fs::file_size(font)) / (1024.0 * 1024.0);
 
-    // The game run's environment, with the null sound device where there is no other.
+    // The game run's environment: a private sound server, or the null sound device.
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+    struct Stopped {
+        playbench::Servers servers;
+        ~Stopped() { servers.stop(); }
+    } own;
+    if (sound == Sound::Server) {
+        if (own.servers.start(false)) {
+            envText.push_back("PULSE_SERVER=" + own.servers.soundAddress());
+        } else {
+            std::fprintf(stderr, "no sound server of its own (pulseaudio): ALSA's null device instead\n");
+            sound = Sound::Null;
+        }
+    }
     fs::path alsaConf;
-    if (nullSound) {
+    if (sound == Sound::Null) {
         alsaConf = fs::temp_directory_path() / ("druven-bench-alsa-" + std::to_string(::getpid()) + ".conf");
         std::ofstream(alsaConf) << "pcm.!default { type null }\n";
         envText.push_back("ALSA_CONFIG_PATH=" + alsaConf.string());
@@ -162,7 +193,10 @@ int main(int argc, char** argv) {
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::vector<long> game, minimal;
     for (int i = 0; i < runs; ++i) {
-        const benchrun::ChildRun g = run({self, "--play"}, env.data(), "played");
+        std::vector<std::string> args = {self, "--play"};
+        if (!musicOn) args.push_back("--music-off");
+        if (!fontGiven.empty()) args.insert(args.end(), {"--font", font.string()});
+        const benchrun::ChildRun g = run(args, env.data(), "played");
         if (!g.said || !g.exitedOk) {
             std::fprintf(stderr, "the game run failed (see its report above)\n");
             if (!alsaConf.empty()) fs::remove(alsaConf);
@@ -180,11 +214,18 @@ int main(int argc, char** argv) {
 
     const double gameMb = median(game) / 1024.0, minimalMb = median(minimal) / 1024.0;
     std::printf("peak memory (max RSS), %d runs each, offscreen platform, sound: %s\n", runs,
-                nullSound ? "ALSA null device (no sound device here)" : "the system's sound device");
-    std::printf("  game playing music through the scenes   median %7.1f MB  (min %.1f, max %.1f)\n", gameMb,
+                sound == Sound::Null     ? "ALSA null device"
+                : sound == Sound::Server ? "a sound server of its own (PulseAudio, null sink)"
+                                         : "the system's sound device");
+    std::printf("  game %s through the scenes   median %7.1f MB  (min %.1f, max %.1f)\n", musicOn ? "playing music" : "music off    ", gameMb,
                 *std::min_element(game.begin(), game.end()) / 1024.0, *std::max_element(game.begin(), game.end()) / 1024.0);
     std::printf("  minimal Qt Widgets program, one window   median %7.1f MB\n", minimalMb);
     std::printf("  soundfont (%s)   %7.1f MB\n", font.c_str(), fontMb);
-    std::printf("  ratio game / (minimal + soundfont): %.2f (target <= 1.50)\n", gameMb / (minimalMb + fontMb));
+    if (musicOn)
+        std::printf("  ratio game / (minimal + soundfont): %.2f (targets: at most 100 MB with FluidR3_GM, 50 MB "
+                    "with TimGM6mb)\n",
+                    gameMb / (minimalMb + fontMb));
+    else
+        std::printf("  ratio game / minimal: %.2f (target <= 1.40)\n", gameMb / minimalMb);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <set>
 
 #include "play_backend.h"
+#include "servers.h"
 #include "shell/Unit5.h"
 #include "ui/decode/pictures.h"
 #include "ui/qt/images.h"
@@ -121,9 +122,17 @@ int main(int argc, char** argv) {
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // With --music the tracks change as in the game, FluidSynth playing; without a sound device,
-    // into ALSA's null device (see the memory benchmark).
+    // to a sound server of the benchmark's own (servers.h), or where there is no pulseaudio into
+    // ALSA's null device (see the memory benchmark).
     std::filesystem::path alsaConf;
-    if (music && !std::filesystem::exists("/dev/snd") && !std::getenv("ALSA_CONFIG_PATH")) {
+    struct Stopped {
+        playbench::Servers servers;
+        bool started = false;
+        ~Stopped() { servers.stop(); }
+    } own;
+    if (music && !std::filesystem::exists("/dev/snd") && (own.started = own.servers.start(false)))
+        ::setenv("PULSE_SERVER", own.servers.soundAddress().c_str(), 1);
+    else if (music && !std::filesystem::exists("/dev/snd") && !std::getenv("ALSA_CONFIG_PATH")) {
         alsaConf = std::filesystem::temp_directory_path() / ("druven-bench-alsa-" + std::to_string(::getpid()) + ".conf");
         std::ofstream(alsaConf) << "pcm.!default { type null }\n";
         ::setenv("ALSA_CONFIG_PATH", alsaConf.c_str(), 1);
@@ -142,12 +151,6 @@ int main(int argc, char** argv) {
             root, saveDir, music ? ui::qt::MusicPlayer::defaultSoundFonts() : std::vector<std::filesystem::path>{});
         TForm1& f1 = game->f1();
         f1.state.musicOn = music;
-        if (music) {
-            // The player reads the menu while the synthesizer gets ready (as the game does a second
-            // after its first paint); the soundfont's loading is not part of any switch.
-            game->backend.music().prepareInBackground();
-            game->backend.music().silent();
-        }
         game->press(*game->program.windows.Form5->Button1);  // NEW
         game->settle();
 
@@ -212,7 +215,8 @@ int main(int argc, char** argv) {
 
     std::printf("scene switches on the Qt backend (%s platform), %d rounds, each a new game, music %s\n",
                 qPrintable(QGuiApplication::platformName()), rounds,
-                music ? (alsaConf.empty() ? "on" : "on (ALSA null device)") : "off");
+                music ? (own.started ? "on (a sound server of its own)" : alsaConf.empty() ? "on" : "on (ALSA null device)")
+                      : "off");
     std::printf("  %-32s %9s %9s %9s %7s  %s\n", "switch", "median ms", "p99 ms", "decode ms", "ratio", "pictures shown");
     std::vector<double> all;
     double sumSwitch = 0, sumDecode = 0, worstRatio = 0;

@@ -12,11 +12,16 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -470,6 +475,199 @@ TEST_F(QtFolder, MusicPlaysStopsAndRewindsThroughFluidSynth) {
     music.close();
     EXPECT_FALSE(music.sounding());
     EXPECT_FALSE(music.open(root / "music" / "missing.mid"));
+}
+
+// Nothing runs for the music while no track sounds: opening a track starts nothing, and once the
+// track has stopped, ended or been closed, the synthesizer, its soundfont and the sound output go
+// at the second tidy-up in a row that finds it quiet; playing again brings them back.
+TEST_F(QtFolder, TheSynthesizerRunsOnlyWhileATrackSounds) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
+                             std::string("MTrk\0\0\0\x0c\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 20);
+    writeFile(root / "music" / "note.mid", midi);
+    ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"file"}, (root / "out.wav").string());
+    const fs::path track = fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus2.mid";
+
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Ending endings[] = {
+        {"stopped", [&] { music.stop(); }},
+        {"closed", [&] { music.close(); }},
+        {"rewound", [&] { music.rewind(); }},
+        {"played to its end", [&] {
+             ASSERT_TRUE(music.open(root / "music" / "note.mid"));
+             music.play();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !music.sounding(); }, 20000));
+         }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(music.open(track));
+        EXPECT_FALSE(music.running());
+        music.play();
+        ASSERT_TRUE(music.running());
+        EXPECT_TRUE(music.sounding());
+        music.tidy();
+        music.tidy();
+        EXPECT_TRUE(music.running()) << "let go while the track sounds";
+        e.end();
+        music.tidy();
+        EXPECT_TRUE(music.running()) << "let go at the first quiet moment (a loop's restart is one)";
+        music.tidy();
+        EXPECT_FALSE(music.running());
+        EXPECT_FALSE(music.sounding());
+    }
+    // A track played again after that starts from its beginning, with a new synthesizer.
+    ASSERT_TRUE(music.open(track));
+    music.play();
+    music.stop();
+    music.tidy();
+    music.tidy();
+    ASSERT_FALSE(music.running());
+    music.play();
+    EXPECT_TRUE(music.running());
+    EXPECT_TRUE(music.sounding());
+    EXPECT_FALSE(music.silent());
+}
+
+// The game's backend lets the synthesizer go by itself a moment after the music stops, and starts
+// it again with the next track. ALSA's null device stands in for a sound card.
+TEST_F(QtFolder, TheBackendLetsTheSynthesizerGoWhenTheMusicStops) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    writeFile(root / "alsa-null.conf", "pcm.!default { type null }\n");
+    writeFile(root / "music" / "mus2.mid", *ui::readWholeFile(fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus2.mid"));
+    const QByteArray alsaBefore = qgetenv("ALSA_CONFIG_PATH");
+    qputenv("ALSA_CONFIG_PATH", QByteArray::fromStdString((root / "alsa-null.conf").string()));
+    {
+        ui::qt::QtBackend backend(root, saveDir, {TimGM6mbFirst(fonts)});
+        ASSERT_TRUE(backend.midiOpen("music\\mus2.mid"));
+        EXPECT_FALSE(backend.music().running());
+        backend.midiPlay();
+        if (backend.music().silent()) {
+            qputenv("ALSA_CONFIG_PATH", alsaBefore);
+            GTEST_SKIP() << "no sound output here";
+        }
+        EXPECT_TRUE(backend.music().running());
+        backend.midiStop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !backend.music().running(); }, 5000));
+        backend.midiRewind();
+        backend.midiPlay();
+        EXPECT_TRUE(backend.music().sounding());
+    }
+    if (alsaBefore.isNull())
+        qunsetenv("ALSA_CONFIG_PATH");
+    else
+        qputenv("ALSA_CONFIG_PATH", alsaBefore);
+}
+
+// Through a sound server (a private PulseAudio with a null sink, where the program is installed):
+// the player's own stream is taken up by the server (a track plays through to its end only as the
+// server takes its sound), tracks change again and again while it plays, and the stream goes with
+// the synthesizer once the music has stopped.
+TEST_F(QtFolder, MusicPlaysThroughASoundServer) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    const QString server = QStandardPaths::findExecutable("pulseaudio");
+    if (server.isEmpty()) GTEST_SKIP() << "no PulseAudio here (pulseaudio)";
+    const fs::path socket = root / "native";
+    QProcess daemon;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root.string()));
+    env.insert("HOME", QString::fromStdString(root.string()));
+    daemon.setProcessEnvironment(env);
+    daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon.start(server, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                          QString::fromStdString("--load=module-native-protocol-unix auth-anonymous=1 socket=" +
+                                                 socket.string()),
+                          "--load=module-null-sink sink_name=test", "--log-target=stderr", "--log-level=error"});
+    ASSERT_TRUE(daemon.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(socket); }, 10000)) << "the sound server did not start";
+    struct ServerChosen {  // the game's sound server for the length of the test
+        QByteArray before = qgetenv("PULSE_SERVER");
+        explicit ServerChosen(const std::string& address) { qputenv("PULSE_SERVER", QByteArray::fromStdString(address)); }
+        ~ServerChosen() {
+            if (before.isNull())
+                qunsetenv("PULSE_SERVER");
+            else
+                qputenv("PULSE_SERVER", before);
+        }
+    } chosen("unix:" + socket.string());
+
+    const std::string note = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
+                             std::string("MTrk\0\0\0\x0c\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 20);
+    writeFile(root / "music" / "note.mid", note);
+    const fs::path tracks[] = {fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus1.mid",
+                               fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus3.mid"};
+    {
+        ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"pulseaudio"});
+        ASSERT_TRUE(music.open(root / "music" / "note.mid"));
+        music.play();
+        ASSERT_FALSE(music.silent());
+        EXPECT_TRUE(music.sounding());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !music.sounding(); }, 20000)) << "the server took no sound";
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_TRUE(music.open(tracks[i % 2]));
+            music.play();
+            QTest::qSleep(2);
+            if (i % 3 == 0) {
+                music.rewind();
+                music.play();
+            }
+            if (i % 5 == 0) music.stop();
+        }
+        music.play();
+        EXPECT_TRUE(music.sounding());
+        music.stop();
+        music.tidy();
+        music.tidy();
+        EXPECT_FALSE(music.running());
+        EXPECT_FALSE(music.silent());
+    }
+    daemon.terminate();
+    daemon.waitForFinished(5000);
+}
+
+// Each track, rendered as the game plays it (its synthesizer settings and its level stage) with
+// every General MIDI soundfont installed here, is as loud as ordinary game music and never clips.
+TEST(MusicLevel, EachTrackPlaysAtAnOrdinaryLevelWithoutClipping) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(f, ec)) continue;
+        const fs::path real = fs::canonical(f, ec);
+        if (std::find(fonts.begin(), fonts.end(), real) == fonts.end()) fonts.push_back(real);
+    }
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    for (const fs::path& font : fonts)
+        for (const char* track : {"mus1.mid", "mus2.mid", "mus3.mid"}) {
+            SCOPED_TRACE(font.string() + " " + track);
+            const auto samples =
+                ui::qt::MusicPlayer::renderOffline(fs::path(DRUVEN_RUNTIME_DIR) / "music" / track, font);
+            ASSERT_TRUE(samples.has_value());
+            ASSERT_GT(samples->size(), size_t(2 * 30 * ui::qt::MusicPlayer::kSampleRate));
+            double peak = 0, power = 0;
+            for (float v : *samples) {
+                peak = std::max(peak, double(std::fabs(v)));
+                power += double(v) * v;
+            }
+            const double peakDb = 20 * std::log10(peak);
+            const double rmsDb = 10 * std::log10(power / double(samples->size()));
+            std::printf("  %s %s: peak %.1f dBFS, RMS %.1f dBFS\n", font.filename().c_str(), track, peakDb, rmsDb);
+            EXPECT_LE(peakDb, -1.0);
+            EXPECT_GE(peakDb, -6.0);
+            EXPECT_GE(rmsDb, -21.0);
+            EXPECT_LE(rmsDb, -15.0);
+        }
 }
 
 // The sound device's thread goes on playing while the game changes tracks (every scene change with

@@ -4,11 +4,13 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
 #include "ui/decode/complete.h"
 #include "ui/files.h"
+#include "ui/qt/pulse_output.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +25,8 @@ namespace {
     X(new_fluid_audio_driver) X(delete_fluid_audio_driver) X(new_fluid_player) X(delete_fluid_player)      \
     X(fluid_player_add_mem) X(fluid_player_get_status) X(fluid_player_play) X(fluid_player_stop)           \
     X(fluid_set_log_function) X(fluid_settings_foreach_option) X(fluid_settings_setint)                    \
-    X(fluid_settings_setstr) X(fluid_synth_all_notes_off) X(fluid_synth_sfload) X(fluid_is_soundfont)     \
-    X(new_fluid_audio_driver2) X(fluid_synth_process)
+    X(fluid_settings_setnum) X(fluid_settings_setstr) X(fluid_synth_all_notes_off) X(fluid_synth_sfload)   \
+    X(fluid_is_soundfont) X(new_fluid_audio_driver2) X(fluid_synth_process)
 
 struct Fluid {
 #define X(f) decltype(&::f) f = nullptr;
@@ -76,7 +78,63 @@ void collectOption(void* data, const char*, const char* option) {
 // A MIDI file: its header chunk and every track it announces, whole.
 bool isMidi(const std::string& bytes) { return midiComplete(bytes); }
 
+// The synthesizer's settings, the same for the sound device and for rendering into memory.
+//
+// - Only the instruments a track selects are read from the soundfont (FluidR3_GM holds 141 MB of
+//   samples; the three tracks use a tenth of them): the soundfont is loaded without giving every
+//   channel its first instrument, since each track chooses the instruments of its channels.
+// - The tracks are played on the synthesizer's own clock, block by block: no timer thread of the
+//   player's own wakes up every few milliseconds. Each track sets up its channels itself (every
+//   voice begins with a reset of its controllers and its program), so the synthesizer is not reset
+//   at each start of a track: the instruments stay loaded from one loop to the next.
+// - The gain brings the tracks to the level of ordinary game music; LevelStage keeps the peaks
+//   under the ceiling.
+// - Background music needs no short latency. FluidSynth's own drivers (where there is no sound
+//   server) take 2048 frames a period (46 ms), so a new track is still heard within a tenth of a
+//   second; the stream to a sound server keeps more in hand and drops it at a track change
+//   (pulse_output.h).
+constexpr double kGain = 1.37;
+constexpr int kPeriodFrames = 2048;
+
+_fluid_hashtable_t* newGameSettings() {
+    _fluid_hashtable_t* s = fl().new_fluid_settings();
+    if (!s) return nullptr;
+    fl().fluid_settings_setnum(s, "synth.sample-rate", MusicPlayer::kSampleRate);
+    fl().fluid_settings_setnum(s, "synth.gain", kGain);
+    fl().fluid_settings_setint(s, "synth.reverb.active", 1);
+    // No voice of the tracks sends anything to the chorus: it would only cost processor time.
+    fl().fluid_settings_setint(s, "synth.chorus.active", 0);
+    fl().fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
+    fl().fluid_settings_setstr(s, "player.timing-source", "sample");
+    fl().fluid_settings_setint(s, "player.reset-synth", 0);
+    fl().fluid_settings_setint(s, "audio.period-size", kPeriodFrames);
+    fl().fluid_settings_setint(s, "audio.periods", 2);
+    return s;
+}
+
+void quietFluid() {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fl().fluid_set_log_function(level, quietLog, nullptr);
+}
+
 }  // namespace
+
+LevelStage::LevelStage(double sampleRate)
+    // Held peaks come back to the full level with a time constant of a quarter of a second.
+    : release_(float(1.0 - std::exp(-1.0 / (0.25 * sampleRate)))) {}
+
+void LevelStage::apply(float* left, float* right, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::max(std::fabs(left[i]), std::fabs(right[i]));
+        const float allowed = peak > kCeiling ? kCeiling / peak : 1.0f;
+        if (allowed < gain_)
+            gain_ = allowed;
+        else
+            gain_ += (allowed - gain_) * release_;
+        left[i] *= gain_;
+        right[i] *= gain_;
+    }
+}
 
 std::vector<fs::path> MusicPlayer::defaultSoundFonts() {
     const fs::path dirs[] = {"/usr/share/sounds/sf2", "/usr/share/soundfonts", "/usr/share/sounds/sf3"};
@@ -91,53 +149,44 @@ std::vector<fs::path> MusicPlayer::defaultSoundFonts() {
 MusicPlayer::MusicPlayer(std::vector<fs::path> soundFonts, std::vector<std::string> drivers, std::string fileOutput)
     : soundFonts_(std::move(soundFonts)), drivers_(std::move(drivers)), fileOutput_(std::move(fileOutput)) {}
 
+MusicPlayer::~MusicPlayer() {
+    ready();
+    release();
+}
+
+std::optional<fs::path> MusicPlayer::soundFont() const {
+    for (const fs::path& f : soundFonts_) {
+        std::error_code ec;
+        if (fs::is_regular_file(f, ec) && fl().loaded && fl().fluid_is_soundfont(f.c_str())) return f;
+    }
+    return std::nullopt;
+}
+
 bool MusicPlayer::sounding() {
     ready();
     return player_ && fl().fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
 }
 
-MusicPlayer::~MusicPlayer() {
-    ready();
-    dropPlayer();
-    if (driver_) fl().delete_fluid_audio_driver(driver_);
-    if (synth_) fl().delete_fluid_synth(synth_);
-    if (settings_) fl().delete_fluid_settings(settings_);
-}
-
-void MusicPlayer::prepareInBackground() {
-    if (tried_ || preparing_.joinable()) return;
-    preparing_ = std::thread([this] { ensureSynth(); });
-}
-
 void MusicPlayer::ready() {
-    if (preparing_.joinable()) preparing_.join();
+    if (starting_.joinable()) starting_.join();
 }
 
 bool MusicPlayer::ensureSynth() {
-    if (tried_) return !silent_;
-    tried_ = true;
+    if (synth_) return true;
+    if (silent_) return false;
     if (!fl().loaded) {
         silent_ = true;
         std::fprintf(stderr, "DRUVEN2002: the FluidSynth library is missing; the game goes on without music.\n");
         return false;
     }
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fl().fluid_set_log_function(level, quietLog, nullptr);
+    quietFluid();
 
     const char* why = nullptr;
-    fs::path font;
-    for (const fs::path& f : soundFonts_) {
-        std::error_code ec;
-        if (fs::is_regular_file(f, ec) && fl().fluid_is_soundfont(f.c_str())) {
-            font = f;
-            break;
-        }
-    }
-    if (font.empty()) why = "no General MIDI soundfont was found";
+    const std::optional<fs::path> font = soundFont();
+    if (!font) why = "no General MIDI soundfont was found";
 
     if (!why) {
-        settings_ = fl().new_fluid_settings();
-        if (settings_) fl().fluid_settings_setint(settings_, "synth.reverb.active", 1);
+        settings_ = newGameSettings();
         synth_ = settings_ ? fl().new_fluid_synth(settings_) : nullptr;
         if (!synth_) why = "the synthesizer does not start";
     }
@@ -147,6 +196,11 @@ bool MusicPlayer::ensureSynth() {
         fl().fluid_settings_foreach_option(settings_, "audio.driver", &offered, collectOption);
         if (!fileOutput_.empty()) fl().fluid_settings_setstr(settings_, "audio.file.name", fileOutput_.c_str());
         for (const std::string& name : drivers_) {
+            if (name == "pulseaudio") {
+                pulse_ = PulseOutput::open(kSampleRate, [this](float* l, float* r, int n) { renderBlock(l, r, n); });
+                if (pulse_) break;
+                continue;
+            }
             if (std::find(offered.begin(), offered.end(), name) == offered.end()) continue;
             fl().fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             // The sound is made through the player's own callback, so that a track is never
@@ -155,34 +209,63 @@ bool MusicPlayer::ensureSynth() {
             if (!driver_) driver_ = fl().new_fluid_audio_driver(settings_, synth_);  // a driver without callbacks
             if (driver_) break;
         }
-        if (!driver_) why = "no sound device is available";
+        if (!driver_ && !pulse_) why = "no sound device is available";
     }
     // The soundfont is loaded last: without a sound device it is not needed at all.
-    if (!why && fl().fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) why = "the soundfont does not load";
+    if (!why && fl().fluid_synth_sfload(synth_, font->c_str(), 0) == FLUID_FAILED) why = "the soundfont does not load";
     if (why) {
         silent_ = true;
         std::fprintf(stderr, "DRUVEN2002: %s; the game goes on without music.\n", why);
-        if (driver_) fl().delete_fluid_audio_driver(driver_);
-        if (synth_) fl().delete_fluid_synth(synth_);
-        if (settings_) fl().delete_fluid_settings(settings_);
-        driver_ = nullptr;
-        synth_ = nullptr;
-        settings_ = nullptr;
+        release();
         return false;
     }
+    quietChecks_ = 0;
     return true;
 }
 
-// Holds off the sound device's thread while a player is changed. The thread only skips its blocks
-// meanwhile (they stay silent): were it to wait for the lock, it could take it again and again
-// before the game's thread gets it, and the game would stand still.
+void MusicPlayer::release() {
+    // The sound device's thread ends first: nothing plays the synthesizer while it is taken apart.
+    pulse_.reset();
+    if (driver_) fl().delete_fluid_audio_driver(driver_);
+    driver_ = nullptr;
+    if (player_) fl().delete_fluid_player(player_);
+    player_ = nullptr;
+    if (synth_) fl().delete_fluid_synth(synth_);
+    synth_ = nullptr;
+    if (settings_) fl().delete_fluid_settings(settings_);
+    settings_ = nullptr;
+}
+
+void MusicPlayer::tidy() {
+    ready();
+    if (!synth_) return;
+    if (sounding()) {
+        quietChecks_ = 0;
+        return;
+    }
+    if (++quietChecks_ < 2) return;
+    release();
+}
+
+// Holds off the sound device's thread while a player is changed. FluidSynth's driver thread only
+// skips its blocks meanwhile (they stay silent): were it to wait for the lock, it could take it
+// again and again before the game's thread gets it, and the game would stand still. The stream to
+// a sound server is held by its own lock, which it takes only to fill its buffer.
 class MusicPlayer::Changing {
 public:
     explicit Changing(MusicPlayer& p) : p_(p) {
+        if (p_.pulse_) {
+            p_.pulse_->lock();
+            return;
+        }
         p_.changing_.store(true);
         p_.rendering_.lock();
     }
     ~Changing() {
+        if (p_.pulse_) {
+            p_.pulse_->unlock();
+            return;
+        }
         p_.rendering_.unlock();
         p_.changing_.store(false);
     }
@@ -191,13 +274,20 @@ private:
     MusicPlayer& p_;
 };
 
-int MusicPlayer::render(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+int MusicPlayer::render(void* data, int len, int, float*[], int nout, float* out[]) {
     auto* self = static_cast<MusicPlayer*>(data);
-    if (self->changing_.load()) return FLUID_OK;
+    for (int i = 0; i < nout; ++i) std::fill(out[i], out[i] + len, 0.0f);
+    if (self->changing_.load() || nout < 2) return FLUID_OK;
     std::lock_guard lock(self->rendering_);
-    // Where the device gives no buffers for the effects, the reverb goes into the dry sound.
-    if (!fx) return fl().fluid_synth_process(self->synth_, len, nout, out, nout, out);
-    return fl().fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+    self->renderBlock(out[0], out[1], len);
+    return FLUID_OK;
+}
+
+void MusicPlayer::renderBlock(float* left, float* right, int frames) {
+    // The reverb and the chorus go into the dry sound, so that the level is taken of all of it.
+    float* bufs[2] = {left, right};
+    fl().fluid_synth_process(synth_, frames, 2, bufs, 2, bufs);
+    level_.apply(left, right, frames);
 }
 
 void MusicPlayer::dropPlayer() {
@@ -213,7 +303,7 @@ void MusicPlayer::dropPlayer() {
 
 bool MusicPlayer::makePlayer() {
     dropPlayer();
-    if (!ensureSynth()) return false;
+    if (!synth_) return false;
     Changing changing(*this);
     player_ = fl().new_fluid_player(synth_);
     if (!player_) return false;
@@ -225,6 +315,17 @@ bool MusicPlayer::makePlayer() {
     return true;
 }
 
+void MusicPlayer::startPlaying() {
+    if (!player_ && !makePlayer()) return;
+    // A file played to its end (or stopped) starts again from the beginning.
+    if (fl().fluid_player_get_status(player_) == FLUID_PLAYER_DONE && !makePlayer()) return;
+    if (fl().fluid_player_get_status(player_) != FLUID_PLAYER_READY) return;  // playing already
+    Changing changing(*this);
+    fl().fluid_player_play(player_);
+    // What the sound server holds of the last track is not heard: the new one starts at once.
+    if (pulse_) pulse_->flush();
+}
+
 bool MusicPlayer::open(const std::optional<fs::path>& file) {
     ready();
     close();
@@ -232,7 +333,6 @@ bool MusicPlayer::open(const std::optional<fs::path>& file) {
     if (!bytes || !isMidi(*bytes)) return false;
     midi_ = std::move(*bytes);
     open_ = true;
-    makePlayer();
     return true;
 }
 
@@ -248,10 +348,16 @@ void MusicPlayer::play() {
     ready();
     if (!open_) return;
     playing_ = true;
-    if (!player_ && !makePlayer()) return;
-    // A file played to its end starts again from the beginning.
-    if (fl().fluid_player_get_status(player_) == FLUID_PLAYER_DONE && !makePlayer()) return;
-    fl().fluid_player_play(player_);
+    quietChecks_ = 0;
+    if (synth_) {
+        startPlaying();
+        return;
+    }
+    if (silent_) return;
+    // The soundfont takes a moment to read: the track starts on its own thread once it is there.
+    starting_ = std::thread([this] {
+        if (ensureSynth()) startPlaying();
+    });
 }
 
 void MusicPlayer::stop() {
@@ -268,6 +374,42 @@ void MusicPlayer::rewind() {
     if (!open_) return;
     playing_ = false;
     if (player_) makePlayer();
+}
+
+std::optional<std::vector<float>> MusicPlayer::renderOffline(const fs::path& midi, const fs::path& soundFont) {
+    if (!fl().loaded) return std::nullopt;
+    quietFluid();
+    const auto bytes = readWholeFile(midi);
+    if (!bytes || !isMidi(*bytes)) return std::nullopt;
+    _fluid_hashtable_t* settings = newGameSettings();
+    _fluid_synth_t* synth = settings ? fl().new_fluid_synth(settings) : nullptr;
+    _fluid_player_t* player = nullptr;
+    std::optional<std::vector<float>> out;
+    if (synth && fl().fluid_synth_sfload(synth, soundFont.c_str(), 0) != FLUID_FAILED &&
+        (player = fl().new_fluid_player(synth)) &&
+        fl().fluid_player_add_mem(player, bytes->data(), bytes->size()) == FLUID_OK &&
+        fl().fluid_player_play(player) == FLUID_OK) {
+        out.emplace();
+        LevelStage level(kSampleRate);
+        std::vector<float> left(kPeriodFrames), right(kPeriodFrames);
+        // At most ten minutes: a track plays to its end, and its last notes fade out.
+        for (long frames = 0; fl().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && frames < 600L * kSampleRate;
+             frames += kPeriodFrames) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            float* bufs[2] = {left.data(), right.data()};
+            fl().fluid_synth_process(synth, kPeriodFrames, 2, bufs, 2, bufs);
+            level.apply(left.data(), right.data(), kPeriodFrames);
+            for (int i = 0; i < kPeriodFrames; ++i) {
+                out->push_back(left[size_t(i)]);
+                out->push_back(right[size_t(i)]);
+            }
+        }
+    }
+    if (player) fl().delete_fluid_player(player);
+    if (synth) fl().delete_fluid_synth(synth);
+    if (settings) fl().delete_fluid_settings(settings);
+    return out;
 }
 
 }  // namespace ui::qt

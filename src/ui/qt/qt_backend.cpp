@@ -61,11 +61,6 @@ FormWindow& QtBackend::window(Form& form) {
 }
 
 void QtBackend::painted(FormWindow& w) {
-    if (firstPaint_) {
-        firstPaint_ = false;
-        // Once the game is on screen, the music player gets ready while the player reads the menu.
-        QTimer::singleShot(1000, &w, [this] { music_.prepareInBackground(); });
-    }
     if (onPainted) onPainted(w.form());
 }
 
@@ -213,9 +208,24 @@ std::optional<PictureInfo> QtBackend::loadPicture(const std::string& gameFile) {
 
 bool QtBackend::midiOpen(const std::string& gameFile) { return music_.open(files_.locate(gameFile)); }
 void QtBackend::midiClose() { music_.close(); }
-void QtBackend::midiPlay() { music_.play(); }
+void QtBackend::midiPlay() {
+    music_.play();
+    keepMusicTidy();
+}
 void QtBackend::midiStop() { music_.stop(); }
 void QtBackend::midiRewind() { music_.rewind(); }
+
+void QtBackend::keepMusicTidy() {
+    if (!musicTidy_) {
+        musicTidy_ = std::make_unique<QTimer>();
+        musicTidy_->setInterval(1000);
+        QObject::connect(musicTidy_.get(), &QTimer::timeout, [this] {
+            music_.tidy();
+            if (!music_.running()) musicTidy_->stop();
+        });
+    }
+    if (!musicTidy_->isActive() && music_.isOpen()) musicTidy_->start();
+}
 
 // ---- Files ----
 

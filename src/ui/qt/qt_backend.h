@@ -81,10 +81,14 @@ private:
     void painted(FormWindow& w);
     QWidget* boxParent() const;
     void applyPointer();
+    // Once a track is played, a tick a second lets the synthesizer go when the music has stopped;
+    // the ticks end with it.
+    void keepMusicTidy();
 
     GameFiles files_;
     PictureCache pictures_;
     MusicPlayer music_;
+    std::unique_ptr<QTimer> musicTidy_;
     std::map<const Form*, std::unique_ptr<FormWindow>> windows_;
     std::map<const Timer*, std::unique_ptr<QTimer>> timers_;
     std::unique_ptr<QRandomGenerator> rng_;
@@ -92,7 +96,6 @@ private:
     bool customWanted_ = false;
     bool overrideSet_ = false;
     bool quitting_ = false;
-    bool firstPaint_ = true;
 };
 
 }  // namespace ui::qt
