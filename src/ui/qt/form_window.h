@@ -49,7 +49,7 @@ private:
     PaintState state_;
     Component* held_ = nullptr;
     bool minimizedPaint_ = false;
-    std::size_t painted_ = 0;  // the look of the model last painted  // the button held down, acting when let go over it
+    std::uint64_t painted_ = 0;  // the look of the model last painted  // the button held down, acting when let go over it
 };
 
 }  // namespace ui::qt

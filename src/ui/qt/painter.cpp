@@ -617,42 +617,6 @@ void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const Pain
     p.restore();
 }
 
-namespace {
-
-void mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
-
-void lookOf(const Component& c, std::size_t& h) {
-    const std::hash<std::string> text;
-    mix(h, reinterpret_cast<std::uintptr_t>(&c));
-    mix(h, std::size_t(c.visible) | std::size_t(c.enabled) << 1 | std::size_t(c.checked) << 2 |
-               std::size_t(c.transparent) << 3 | std::size_t(c.center) << 4 | std::size_t(c.wordWrap) << 5 |
-               std::size_t(c.alignBottom) << 6 | std::size_t(c.textAlign) << 8);
-    if (!c.visible) return;
-    mix(h, std::size_t(c.left) << 32 ^ std::size_t(c.top));
-    mix(h, std::size_t(c.width) << 32 ^ std::size_t(c.height));
-    mix(h, c.color);
-    mix(h, std::size_t(c.scrollTop) << 1 ^ std::size_t(c.scrollBar));
-    mix(h, text(c.picture));
-    mix(h, text(c.designPicture));
-    mix(h, text(c.caption()));
-    for (const std::string& l : c.lines) mix(h, text(l));
-    mix(h, text(c.font.family));
-    mix(h, std::size_t(c.font.pixelSize) << 32 ^ c.font.color ^ std::size_t(c.font.bold) << 30 ^
-               std::size_t(c.font.italic) << 31);
-    mix(h, c.penColor ^ std::size_t(c.penWidth) << 24 ^ std::size_t(c.penDashed) << 31 ^ std::size_t(c.circle) << 30);
-    for (const Component* child : c.children) lookOf(*child, h);
-}
-
-}  // namespace
-
-std::size_t lookOf(const Form& form) {
-    std::size_t h = 0;
-    mix(h, form.color);
-    mix(h, std::size_t(form.clientWidth) << 32 ^ std::size_t(form.clientHeight));
-    for (const Component* c : form.stack) lookOf(*c, h);
-    return h;
-}
-
 // ---- The screen ----
 
 FrameMetrics frameOf(const Form& form) {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "ui/look.h"
+
 class QPainter;
 
 namespace ui {
@@ -126,10 +128,6 @@ struct PaintState {
 
 // Paints a window's client area (its background and every shown component, bottom to top).
 void paintForm(QPainter& p, const Form& form, PictureCache& pictures, const PaintState& state = {});
-
-// A digest of everything a window's picture depends on: when it has not changed, neither has the
-// picture.
-std::size_t lookOf(const Form& form);
 
 // The size a label that sizes itself to its text takes.
 QSize labelTextSize(const Component& label);
