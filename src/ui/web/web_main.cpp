@@ -104,7 +104,9 @@ std::string stateJson() {
 #undef INT
 #undef COUNTER
 #undef STR
-    vars += "," + field("Form3.newCardPos", program->windows.Form3->newCardPos);
+    const TForm3& cards = *program->windows.Form3;
+    vars += "," + field("Form3.newCardPos", cards.newCardPos) + "," + field("Form3.cardScore", cards.cardScore) + "," +
+            field("Form3.timeLeft", cards.timeLeft);
     out += vars.substr(1) + "}}";
     return out;
 }
