@@ -38,7 +38,7 @@ seed_data() {
       done ;;
     remarks) { printf '\xff\x3f\x05'; cat "$build/data/datax.dat"; } >"$dir/build-datax" ;;
     walkthrough) cp "$build/data/datas.dat" "$dir/build-datas" ;;
-    picture) for f in pict/pict9.jpg pict/eye.bmp pict/ico0.ico cards/0.jpg; do cp "$build/$f" "$dir/build-$(basename "$f")"; done ;;
+    picture) for f in pict/pict9.jpg pict/eye.bmp pict/ico0.ico pict/CR_USE.cur cards/0.jpg; do cp "$build/$f" "$dir/build-$(basename "$f")"; done ;;
   esac
 }
 

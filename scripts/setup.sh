@@ -7,10 +7,11 @@ preset="${1:-default}"
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libfluidsynth-dev libjpeg-dev libpng-dev libfontconfig-dev
+  qt6-base-dev qt6-svg-dev libfluidsynth-dev libstb-dev libfontconfig-dev
   timgm6mb-soundfont fonts-dejavu-core
   libgtest-dev
   clang-14 libclang-rt-14-dev
+  emscripten nodejs
   desktop-file-utils appstream dpkg-dev groff-base
 )
 missing=()

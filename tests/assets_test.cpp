@@ -2,7 +2,7 @@
 // each one present, decoded by the game's own decoder, at the size its place on screen needs.
 #include <gtest/gtest.h>
 
-#include <QImage>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -31,13 +31,19 @@ std::filesystem::path place(const std::string& gameName) {
     return p ? *p : std::filesystem::path();
 }
 
+std::uint32_t pixel(const ui::Picture& p, int x, int y) { return p.pixels[std::size_t(y) * std::size_t(p.width) + std::size_t(x)]; }
+int alpha(std::uint32_t v) { return int(v >> 24); }
+int red(std::uint32_t v) { return int(v >> 16 & 0xFF); }
+int green(std::uint32_t v) { return int(v >> 8 & 0xFF); }
+int blue(std::uint32_t v) { return int(v & 0xFF); }
+
 // The pipeline marks a picture that is not drawn yet with a 4 x 4 magenta square in the top-left
 // corner and a green one beside it.
-bool isPlaceholder(const QImage& image) {
-    if (image.width() < 8 || image.height() < 4) return false;
+bool isPlaceholder(const ui::Picture& image) {
+    if (image.width < 8 || image.height < 4) return false;
     auto near = [&](int x, int y, int r, int g, int b) {
-        const QColor c = image.pixelColor(x, y);
-        return std::abs(c.red() - r) < 60 && std::abs(c.green() - g) < 60 && std::abs(c.blue() - b) < 60;
+        const std::uint32_t c = pixel(image, x, y);
+        return std::abs(red(c) - r) < 60 && std::abs(green(c) - g) < 60 && std::abs(blue(c) - b) < 60;
     };
     return near(1, 1, 255, 0, 255) && near(2, 2, 255, 0, 255) && near(5, 1, 0, 255, 0) && near(6, 2, 0, 255, 0);
 }
@@ -84,7 +90,7 @@ std::vector<Expected> designPictures() {
     return v;
 }
 
-std::optional<QImage> designImage(const std::string& name) {
+std::optional<ui::Picture> designImage(const std::string& name) {
     const ui::DesignPicture* d = ui::findDesignPicture(name);
     if (!d) return std::nullopt;
     return ui::decodeDesignPicture(*d);
@@ -95,8 +101,8 @@ TEST(Assets, EveryPictureDecodesAtItsSize) {
         SCOPED_TRACE(e.file);
         const auto image = ui::decodePicture(place(e.file));
         ASSERT_TRUE(image.has_value());
-        EXPECT_EQ(image->width(), e.width);
-        EXPECT_EQ(image->height(), e.height);
+        EXPECT_EQ(image->width, e.width);
+        EXPECT_EQ(image->height, e.height);
     }
 }
 
@@ -105,51 +111,50 @@ TEST(Assets, PointersCarryASensibleHotSpot) {
         SCOPED_TRACE(file);
         const auto cursor = ui::decodeCursor(place(file));
         ASSERT_TRUE(cursor.has_value());
-        const QImage& img = cursor->image;
-        EXPECT_EQ(img.width(), 32);
-        EXPECT_EQ(img.height(), 32);
+        const ui::Picture& img = cursor->picture;
+        EXPECT_EQ(img.width, 32);
+        EXPECT_EQ(img.height, 32);
         // The hot spot is written into the file, not clamped into place by the decoder.
         const auto raw = ui::readWholeFile(place(file));
         ASSERT_TRUE(raw && raw->size() > 22);
         const int hx = static_cast<unsigned char>((*raw)[10]) | static_cast<unsigned char>((*raw)[11]) << 8;
         const int hy = static_cast<unsigned char>((*raw)[12]) | static_cast<unsigned char>((*raw)[13]) << 8;
-        EXPECT_EQ(QPoint(hx, hy), cursor->hotSpot);
-        ASSERT_TRUE(QRect(0, 0, img.width(), img.height()).contains(cursor->hotSpot));
+        EXPECT_EQ(hx, cursor->hotX);
+        EXPECT_EQ(hy, cursor->hotY);
+        ASSERT_TRUE(hx >= 0 && hy >= 0 && hx < img.width && hy < img.height);
         // It lies on the drawing: some visible pixel within two pixels of it.
         bool onDrawing = false;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {
-                const QPoint p = cursor->hotSpot + QPoint(dx, dy);
-                if (img.rect().contains(p) && qAlpha(img.pixel(p)) > 128) onDrawing = true;
+                const int x = hx + dx, y = hy + dy;
+                if (x >= 0 && y >= 0 && x < img.width && y < img.height && alpha(pixel(img, x, y)) > 128) onDrawing = true;
             }
         EXPECT_TRUE(onDrawing);
         // And the pointer is not a solid block: most of it is see-through.
         int visible = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) visible += qAlpha(img.pixel(x, y)) > 128;
+        for (std::uint32_t v : img.pixels) visible += alpha(v) > 128;
         if (!isPlaceholder(img)) {
-            EXPECT_LT(visible, img.width() * img.height() * 3 / 4);
+            EXPECT_LT(visible, img.width * img.height * 3 / 4);
         }
     }
 }
 
 TEST(Assets, TheFiftyThreeCardsAreDistinct) {
-    std::vector<QImage> cards;
+    std::vector<ui::Picture> cards;
     for (int i = 0; i <= 52; ++i) {
         auto image = ui::decodePicture(place("cards\\" + std::to_string(i) + ".jpg"));
         ASSERT_TRUE(image.has_value()) << i;
-        cards.push_back(image->convertToFormat(QImage::Format_RGB32));
+        ASSERT_EQ(image->pixels.size(), std::size_t(90 * 113)) << i;
+        cards.push_back(std::move(*image));
     }
     for (size_t a = 0; a < cards.size(); ++a)
         for (size_t b = a + 1; b < cards.size(); ++b) {
             int differing = 0;
-            for (int y = 0; y < cards[a].height(); ++y)
-                for (int x = 0; x < cards[a].width(); ++x) {
-                    const QRgb p = cards[a].pixel(x, y), q = cards[b].pixel(x, y);
-                    if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) >
-                        120)
-                        ++differing;
-                }
+            for (size_t i = 0; i < cards[a].pixels.size(); ++i) {
+                const std::uint32_t p = cards[a].pixels[i], q = cards[b].pixels[i];
+                if (std::abs(red(p) - red(q)) + std::abs(green(p) - green(q)) + std::abs(blue(p) - blue(q)) > 120)
+                    ++differing;
+            }
             EXPECT_GT(differing, 60) << "cards " << a << " and " << b << " look alike";
         }
 }
@@ -165,7 +170,8 @@ TEST(Assets, EveryDesignPictureIsCompiledIn) {
         EXPECT_EQ(d->height, e.height);
         const auto image = designImage(e.file);
         ASSERT_TRUE(image.has_value());
-        EXPECT_EQ(image->size(), QSize(e.width, e.height));
+        EXPECT_EQ(image->width, e.width);
+        EXPECT_EQ(image->height, e.height);
     }
     EXPECT_EQ(ui::findDesignPicture("no such picture"), nullptr);
     EXPECT_EQ(ui::findDesignPicture(""), nullptr);
@@ -179,7 +185,7 @@ TEST(Assets, NoPictureIsAPlaceholder) {
     }
     for (const std::string& file : pointers()) {
         const auto cursor = ui::decodeCursor(place(file));
-        if (cursor && isPlaceholder(cursor->image)) placeholders.push_back(file);
+        if (cursor && isPlaceholder(cursor->picture)) placeholders.push_back(file);
     }
     for (const Expected& e : designPictures()) {
         const auto image = designImage(e.file);

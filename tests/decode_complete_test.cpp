@@ -51,8 +51,9 @@ TEST(FileComplete, WhatMayFollowOrPrecedeTheData) {
     EXPECT_TRUE(ui::midiComplete(header + track + alien + track));
     EXPECT_FALSE(ui::midiComplete(header + track + alien));
     EXPECT_FALSE(ui::midiComplete(std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14)));  // a track announced, none there
-    // Kinds the checks do not know are left to their decoder.
-    EXPECT_TRUE(ui::pictureComplete("\x89PNG\r\n\x1a\n"));
+    // Kinds the checks do not know are left to their decoder; a PNG needs its chunks up to the end.
+    EXPECT_TRUE(ui::pictureComplete("GIF89a"));
+    EXPECT_FALSE(ui::pictureComplete("\x89PNG\r\n\x1a\n"));
     // A bitmap whose rows run past the end, and one whose header is shorter than its kind's.
     const std::string bmp = bytesOf(tree / "pict" / "eye.bmp");
     ASSERT_GT(bmp.size(), 54u);

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/savefile.h"
+#include "picture_file.h"
 #include "replay/runner.h"
 
 namespace fs = std::filesystem;
@@ -121,10 +121,9 @@ struct GameFolder {
         saveDir = makeDir("druven-save-XXXXXX");
         fs::create_directories(root / "pict");
         fs::create_directories(root / "music");
-        QImage big(640, 480, QImage::Format_RGB32);
-        big.fill(Qt::gray);
+        const std::string big = testfiles::bitmapOfOneColour(640, 480, 0xA0A0A4);
         for (const char* name : {"pictc.jpg", "pict1.jpg", "pict2.jpg", "pict3.jpg", "pict4.jpg"})
-            big.save(QString::fromStdString((root / "pict" / name).string()), "JPG");
+            std::ofstream(root / "pict" / name, std::ios::binary) << big;
         std::ofstream(root / "music" / "mus1.mid", std::ios::binary) << std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26);
     }
     ~GameFolder() {

@@ -2,8 +2,6 @@
 // placeholder, the music files bare MIDI headers, the data files what the test puts there.
 #pragma once
 
-#include <QBuffer>
-#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "picture_file.h"
 #include "shell/program.h"
 #include "ui/headless/headless_backend.h"
 
@@ -18,15 +17,7 @@ namespace sidetest {
 
 namespace fs = std::filesystem;
 
-inline std::string placeholderPicture() {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
+inline std::string placeholderPicture() { return testfiles::bitmapOfOneColour(4, 4, 0xA0A0A4); }
 
 inline void writeBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -53,11 +44,11 @@ public:
         root = base / "game";
         saveDir = base / "save";
         fs::create_directories(saveDir);
-        const std::string png = placeholderPicture();
-        for (int i = 0; i <= 52; ++i) writeBytes(root / "cards" / (std::to_string(i) + ".jpg"), png);
-        for (int i = 1; i <= 14; ++i) writeBytes(root / "pict" / ("pict" + std::to_string(i) + ".jpg"), png);
-        for (const char* n : {"picta.jpg", "pictb.jpg", "pictc.jpg", "eye.bmp"}) writeBytes(root / "pict" / n, png);
-        for (int i = 0; i <= 10; ++i) writeBytes(root / "pict" / ("ico" + std::to_string(i) + ".ico"), png);
+        const std::string picture = placeholderPicture();
+        for (int i = 0; i <= 52; ++i) writeBytes(root / "cards" / (std::to_string(i) + ".jpg"), picture);
+        for (int i = 1; i <= 14; ++i) writeBytes(root / "pict" / ("pict" + std::to_string(i) + ".jpg"), picture);
+        for (const char* n : {"picta.jpg", "pictb.jpg", "pictc.jpg", "eye.bmp"}) writeBytes(root / "pict" / n, picture);
+        for (int i = 0; i <= 10; ++i) writeBytes(root / "pict" / ("ico" + std::to_string(i) + ".ico"), picture);
         const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26);
         for (const char* n : {"mus1.mid", "mus2.mid", "mus3.mid"}) writeBytes(root / "music" / n, midi);
         // The conversation scripts and texts as the build compiled them.

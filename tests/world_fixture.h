@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "picture_file.h"
 #include "shell/Unit5.h"
 #include "shell/program.h"
 #include "ui/headless/headless_backend.h"
@@ -23,31 +22,7 @@ namespace world_test {
 
 namespace fs = std::filesystem;
 
-inline void writeBytes(const fs::path& p, const QByteArray& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(bytes.constData(), bytes.size());
-}
-
-inline QByteArray encoded(const char* format) {
-    QImage img(32, 32, QImage::Format_ARGB32);
-    img.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
-}
-
-// A cursor file: an icon directory of type 2 with the hot spot in its entry.
-inline QByteArray cursorBytes() {
-    QByteArray b = encoded("ICO");
-    b[2] = 2;
-    b[10] = 0;
-    b[11] = 0;
-    b[12] = 0;
-    b[13] = 0;
-    return b;
-}
+inline void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // The picture, icon and pointer files the corridors and the classroom load.
 inline std::vector<std::string> gamePictureNames() {
@@ -78,14 +53,17 @@ inline fs::path makeGameFolder(const fs::path& at) {
         if (present) continue;
         const bool cursor = name.ends_with(".cur");
         const bool icon = name.ends_with(".ico");
-        writeBytes(at / "pict" / name, cursor ? cursorBytes() : encoded(icon ? "ICO" : name.ends_with(".bmp") ? "BMP" : "PNG"));
+        constexpr std::uint32_t grey = 0xA0A0A4;
+        writeBytes(at / "pict" / name, cursor ? testfiles::iconOfOneColour(32, 32, grey, true)
+                                       : icon ? testfiles::iconOfOneColour(32, 32, grey)
+                                              : testfiles::bitmapOfOneColour(32, 32, grey));
     }
     fs::create_directories(at / "music");
     for (const char* track : {"mus1.mid", "mus2.mid", "mus3.mid"}) {
         if (fs::exists(at / "music" / track)) continue;
         // The header chunk and one empty track.
         static const char midi[] = "MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0";
-        writeBytes(at / "music" / track, QByteArray(midi, sizeof midi - 1));
+        writeBytes(at / "music" / track, std::string(midi, sizeof midi - 1));
     }
     return at;
 }

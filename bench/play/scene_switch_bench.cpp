@@ -22,6 +22,7 @@
 #include "play_backend.h"
 #include "shell/Unit5.h"
 #include "ui/decode/pictures.h"
+#include "ui/qt/images.h"
 #include "ui/design.h"
 
 namespace {
@@ -70,10 +71,10 @@ bool decodeOne(const std::string& name, const ui::GameFiles& files, std::vector<
     std::optional<QImage> img;
     if (name.rfind("design:", 0) == 0) {
         if (const ui::DesignPicture* d = ui::findDesignPicture(name.substr(7))) {
-            img = ui::decodeDesignPicture(*d);
+            img = ui::qt::designImage(*d);
         }
     } else if (auto path = files.resolve(name)) {
-        img = ui::decodePicture(*path);
+        img = ui::qt::toImage(ui::decodePicture(*path));
     }
     if (!img) return false;
     kept.push_back(std::move(*img));

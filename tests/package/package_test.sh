@@ -32,7 +32,7 @@ man -l "$prefix/share/man/man6/druven2002.6" > /dev/null 2>&1 || groff -man -Tut
 deb="$(ls "$scratch"/deb/*.deb | head -n 1)"
 [ -f "$deb" ] || fail "no .deb written"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libfluidsynth3 soundfont fonts-dejavu-core libjpeg62-turbo libpng16; do
+for needed in libqt6widgets6 libfluidsynth3 soundfont fonts-dejavu-core; do
   echo "$depends" | grep -q "$needed" || fail "Depends lacks $needed: $depends"
 done
 dpkg-deb -x "$deb" "$scratch/root"

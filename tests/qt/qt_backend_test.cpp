@@ -280,7 +280,7 @@ TEST_F(QtFolder, PicturesDecodedAheadAreTheFilesAsTheyAreWhenWanted) {
     writeFile(root / "pict" / "pictc.jpg", jpeg(40, 30));
     writeFile(root / "pict" / "changed.jpg", jpeg(40, 30));
     writeFile(root / "pict" / "broken.jpg", jpeg(40, 30).substr(0, 20) + "not a picture");
-    // A bitmap needs Qt's own reader, which is not decoded ahead but when wanted.
+    // A bitmap is decoded ahead as well.
     QBuffer bmp;
     bmp.open(QIODevice::WriteOnly);
     QImage(12, 7, QImage::Format_RGB32).save(&bmp, "BMP");

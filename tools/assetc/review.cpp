@@ -21,6 +21,7 @@
 #include "ui/design.h"
 #include "ui/files.h"
 #include "ui/headless/headless_backend.h"
+#include "ui/qt/images.h"
 
 namespace {
 
@@ -118,13 +119,13 @@ const std::vector<Scene>& scenes() {
 std::optional<QImage> designImage(const std::string& name) {
     const ui::DesignPicture* d = ui::findDesignPicture(name);
     if (!d) return std::nullopt;
-    return ui::decodeDesignPicture(*d);
+    return ui::qt::designImage(*d);
 }
 
 std::optional<QImage> fileImage(ui::GameFiles& files, const std::string& gameFile) {
     auto path = files.resolve(gameFile);
     if (!path) return std::nullopt;
-    return ui::decodePicture(*path);
+    return ui::qt::toImage(ui::decodePicture(*path));
 }
 
 }  // namespace

@@ -1,28 +1,40 @@
 // `shot FILE.png`: a picture of what the player sees now, every shown window at its place, drawn by
-// the same painting code as the game's real windows, on the offscreen platform.
-#include <QGuiApplication>
-#include <QImage>
-#include <QString>
+// the same painting code as the game's real windows, on the offscreen platform. That code needs Qt,
+// which the runner does without: it is a module of its own (druven-shot.so, beside the runner,
+// made from screen_painter.cpp), loaded the first time a scenario takes a picture.
 #include <filesystem>
+#include <string>
 
 #include "replay/runner.h"
-#include "ui/qt/font_config.h"
-#include "ui/qt/painter.h"
+#include "replay/screen_painter.h"
+
+#if !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 namespace replay {
 namespace {
 
-// Fonts and painting need a GUI application; the runner itself has none.
-void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "druven-replay";
-    static char* argv[] = {name, nullptr};
-    // The shots show the windows in the game's own fonts.
-    ui::qt::useGameFontConfiguration();
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+struct Painter {
+    DrawScreen draw = nullptr;
+    std::string why;  // why there is none
+};
+
+const Painter& painter() {
+    static const Painter p = [] {
+        Painter found;
+#if defined(__EMSCRIPTEN__)
+        found.why = "this build of the runner draws no pictures of the screen";
+#else
+        std::error_code ec;
+        const auto module = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "druven-shot.so";
+        void* handle = ec ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle) found.draw = reinterpret_cast<DrawScreen>(dlsym(handle, kDrawScreen));
+        if (!found.draw) found.why = "the painter " + module.string() + " could not be loaded";
+#endif
+        return found;
+    }();
+    return p;
 }
 
 CommandRegistrar shot{{
@@ -31,14 +43,13 @@ CommandRegistrar shot{{
     .run =
         [](Runner& r, const Line& l) {
             const std::string file = l.args[0].text;
-            ui::App& app = r.app();
-            ensureGuiApplication();
-            const QImage screen = ui::qt::renderScreen(app, r.backend().files());
+            const Painter& p = painter();
+            if (!p.draw) r.fail(p.why);
             // The folder named for the picture is made when it is not there yet.
             std::error_code ec;
             if (const auto dir = std::filesystem::path(file).parent_path(); !dir.empty())
                 std::filesystem::create_directories(dir, ec);
-            if (!screen.save(QString::fromStdString(file), "PNG")) r.fail("the picture could not be written to " + file);
+            if (!p.draw(r.app(), r.backend().files(), file.c_str())) r.fail("the picture could not be written to " + file);
             r.print("> shot " + file);
         }}};
 

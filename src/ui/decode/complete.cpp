@@ -1,5 +1,6 @@
 #include "ui/decode/complete.h"
 
+#include <array>
 #include <cstdint>
 
 namespace ui {
@@ -40,6 +41,36 @@ bool jpegComplete(std::string_view b) {
             }
             ++pos;
         }
+    }
+    return false;
+}
+
+// The CRC-32 that guards each chunk of a PNG file (ISO 3309, reflected, as zlib computes it).
+std::uint32_t crc32(std::string_view b) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (char ch : b) c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A PNG is complete when its chunks, each whole and matching its checksum, lead to the end chunk.
+bool pngComplete(std::string_view b) {
+    size_t pos = 8;
+    while (pos + 12 <= b.size()) {
+        const std::uint64_t length = be32(b, pos);
+        if (length > 0x7FFFFFFFu || pos + 12 + length > b.size()) return false;
+        const std::string_view typed = b.substr(pos + 4, 4 + size_t(length));
+        if (crc32(typed) != be32(b, pos + 8 + size_t(length))) return false;
+        if (typed.substr(0, 4) == "IEND") return true;
+        pos += 12 + size_t(length);
     }
     return false;
 }
@@ -87,6 +118,7 @@ bool iconComplete(std::string_view b) {
 
 bool pictureComplete(std::string_view b) {
     if (b.size() >= 2 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8) return jpegComplete(b);
+    if (b.substr(0, 8) == "\x89PNG\r\n\x1A\n") return pngComplete(b);
     if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return bitmapComplete(b);
     if (b.size() >= 6 && le16(b, 0) == 0 && (le16(b, 2) == 1 || le16(b, 2) == 2)) return iconComplete(b);
     return true;

@@ -8,7 +8,8 @@
 
 namespace ui {
 
-// A JPEG, a Windows bitmap, or an icon or cursor file; any other kind of file counts as complete
+// A JPEG, a PNG (each chunk whole and matching its checksum), a Windows bitmap, or an icon or
+// cursor file; any other kind of file counts as complete
 // here and is left to its decoder.
 bool pictureComplete(std::string_view bytes);
 

@@ -1,14 +1,10 @@
 #include "ui/decode/pictures.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 #include <algorithm>
-#include <csetjmp>
-#include <cstdint>
-#include <cstdio>  // before jpeglib.h, which uses FILE
-#include <jpeglib.h>
-#include <png.h>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <stb_image.h>
 
 #include "ui/decode/complete.h"
 #include "ui/files.h"
@@ -17,167 +13,317 @@ namespace ui {
 
 namespace {
 
-// The kind of picture its first bytes announce, as Qt names its reader; empty for any other kind.
-const char* formatOf(std::string_view b) {
-    auto starts = [&](std::string_view magic) { return b.substr(0, magic.size()) == magic; };
-    if (starts("\xFF\xD8\xFF")) return "jpeg";
-    if (starts("\x89PNG\r\n\x1A\n")) return "png";
-    if (starts("BM")) return "bmp";
-    if (starts(std::string_view("\0\0\1\0", 4))) return "ico";
-    return "";
+enum class Kind { None, Jpeg, Png, Bitmap, Icon, Cursor };
+
+bool startsWith(std::string_view b, std::string_view magic) { return b.substr(0, magic.size()) == magic; }
+
+// The kind of picture its first bytes announce.
+Kind kindOf(std::string_view b) {
+    if (startsWith(b, "\xFF\xD8\xFF")) return Kind::Jpeg;
+    if (startsWith(b, "\x89PNG\r\n\x1A\n")) return Kind::Png;
+    if (startsWith(b, "BM")) return Kind::Bitmap;
+    if (startsWith(b, std::string_view("\0\0\1\0", 4))) return Kind::Icon;
+    if (startsWith(b, std::string_view("\0\0\2\0", 4))) return Kind::Cursor;
+    return Kind::None;
 }
 
-// The largest picture decoded, as Qt's readers limit it (256 MB of pixels): a damaged or foreign
-// file may announce any size in a few bytes.
+// The largest picture decoded: 256 MB of pixels. A damaged or foreign file may announce any size
+// in a few bytes.
 bool tooLarge(std::uint64_t width, std::uint64_t height) { return width * height * 4 > 256u * 1024 * 1024; }
 
-// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back out of
-// the decoding. Warnings (damaged data within a complete file) are let pass, as Qt's reader does.
-struct JpegErrors {
-    jpeg_error_mgr mgr;
-    std::jmp_buf back;
+std::uint32_t byteAt(std::string_view b, size_t at) { return static_cast<unsigned char>(b[at]); }
+std::uint32_t le16(std::string_view b, size_t at) { return byteAt(b, at) | byteAt(b, at + 1) << 8; }
+std::uint32_t le32(std::string_view b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+std::uint32_t be16(std::string_view b, size_t at) { return byteAt(b, at) << 8 | byteAt(b, at + 1); }
+
+std::uint32_t argb(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// ---- JPEG and PNG ----
+
+// Whether every quantization table the frame of a JPEG names is defined before its first scan.
+// stb_image would decode a file without them into a plain grey picture; libjpeg refuses it, and
+// so does the game.
+bool jpegTablesDefined(std::string_view b) {
+    std::uint32_t defined = 0;  // a bit for each table of the four
+    std::uint32_t used = 0;
+    size_t pos = 2;
+    while (pos < b.size()) {
+        if (byteAt(b, pos) != 0xFF) return false;
+        while (pos < b.size() && byteAt(b, pos) == 0xFF) ++pos;  // fill bytes
+        if (pos >= b.size()) return false;
+        const std::uint32_t marker = byteAt(b, pos++);
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+        if (marker == 0xD9 || pos + 2 > b.size()) return false;
+        const size_t length = be16(b, pos);
+        if (length < 2 || pos + length > b.size()) return false;
+        const std::string_view segment = b.substr(pos + 2, length - 2);
+        if (marker == 0xDB) {
+            for (size_t i = 0; i < segment.size(); i += 1 + (byteAt(segment, i) >> 4 ? 128 : 64))
+                defined |= 1u << (byteAt(segment, i) & 3);
+        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (segment.size() < 6) return false;
+            const size_t components = byteAt(segment, 5);
+            if (segment.size() < 6 + 3 * components) return false;
+            for (size_t c = 0; c < components; ++c) used |= 1u << (byteAt(segment, 6 + 3 * c + 2) & 3);
+        } else if (marker == 0xDA) {
+            return used && (used & defined) == used;
+        }
+        pos += length;
+    }
+    return false;
+}
+
+std::optional<Picture> decodeCompressed(std::string_view bytes) {
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) return std::nullopt;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = int(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return std::nullopt;
+    if (width <= 0 || height <= 0 || tooLarge(std::uint64_t(width), std::uint64_t(height))) return std::nullopt;
+    stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    if (!rgba) return std::nullopt;
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.pixels.resize(std::size_t(width) * std::size_t(height));
+    std::uint32_t alphas = 0xFF;
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+        const stbi_uc* s = rgba + 4 * i;
+        p.pixels[i] = argb(s[0], s[1], s[2], s[3]);
+        alphas &= s[3];
+    }
+    p.opaque = alphas == 0xFF;
+    stbi_image_free(rgba);
+    return p;
+}
+
+// ---- Windows bitmaps, and the bitmaps inside icons and cursors ----
+
+// A channel held under a bit mask of a pixel, brought to eight bits as Windows and Qt's reader
+// do it: the value's bits become the top bits of the eight (31 of five bits is 248).
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(std::uint32_t m = 0) : mask(m) {
+        if (!m) return;
+        shift = std::countr_zero(m);
+        // Only a run of bits makes a channel; a mask with holes is taken up to its first hole.
+        bits = std::countr_one(m >> shift);
+    }
+    std::uint32_t of(std::uint32_t pixel, std::uint32_t absent) const {
+        if (!mask) return absent;
+        const std::uint32_t v = std::uint32_t((pixel >> shift) & ((std::uint64_t(1) << bits) - 1));
+        return bits <= 8 ? v << (8 - bits) : v >> (bits - 8);
+    }
 };
 
-[[noreturn]] void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->back, 1); }
-void jpegSilent(j_common_ptr) {}
-
-// Decodes into image, straight in the layout Qt draws fastest; false where libjpeg gave up. Keeps
-// nothing of its own across the jump back (the picture lives with the caller). Colour spaces other
-// than grey, RGB and YCbCr (a CMYK print file) are left to Qt's reader.
-bool readJpeg(jpeg_decompress_struct& info, JpegErrors& errors, std::string_view bytes, QImage& image, bool& leftToQt) {
-    if (setjmp(errors.back)) return false;
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_RGB &&
-        info.jpeg_color_space != JCS_YCbCr) {
-        leftToQt = true;
-        return false;
-    }
-    if (tooLarge(info.image_width, info.image_height)) return false;
-    info.out_color_space = JCS_EXT_BGRA;  // QImage::Format_RGB32 in memory, alpha 0xFF
-    jpeg_start_decompress(&info);
-    image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
-    if (image.isNull()) return false;
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    return true;
-}
-
-std::optional<QImage> decodeJpeg(std::string_view bytes, bool& leftToQt) {
-    jpeg_decompress_struct info{};
-    JpegErrors errors{};
-    info.err = jpeg_std_error(&errors.mgr);
-    errors.mgr.error_exit = jpegFailed;
-    errors.mgr.output_message = jpegSilent;
-    jpeg_create_decompress(&info);
-    QImage image;
-    const bool ok = readJpeg(info, errors, bytes, image, leftToQt);
-    jpeg_destroy_decompress(&info);
-    if (!ok) return std::nullopt;
-    return image;
-}
-
-// Decodes eight-bit PNG files (those of the window design among them) into QImage::Format_ARGB32;
-// deeper ones, which libpng's simple reader would take for linear light, are left to Qt's reader.
-std::optional<QImage> decodePng(std::string_view bytes, bool& leftToQt) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
-    if (tooLarge(png.width, png.height)) {
-        png_image_free(&png);
+// The device-independent bitmap whose header starts `b`: as a file holds it after its own header
+// (pixelsAt then says where its rows begin), or as an icon entry holds it, twice as high, the
+// colour rows followed by the rows of the mask (set where the icon is see-through).
+std::optional<Picture> decodeDib(std::string_view b, std::optional<std::uint64_t> pixelsAt, bool icon) {
+    if (b.size() < 16) return std::nullopt;
+    const std::uint32_t header = le32(b, 0);
+    std::int64_t width = 0, height = 0;
+    std::uint32_t bits = 0, compression = 0, colours = 0, paletteEntry = 4;
+    if (header == 12) {  // the old OS/2 header
+        width = le16(b, 4);
+        height = le16(b, 6);
+        bits = le16(b, 10);
+        paletteEntry = 3;
+    } else if (header >= 40 && header <= b.size()) {
+        width = std::int32_t(le32(b, 4));
+        height = std::int32_t(le32(b, 8));
+        bits = le16(b, 14);
+        compression = le32(b, 16);
+        colours = le32(b, 32);
+    } else {
         return std::nullopt;
     }
-    if (png.format & PNG_FORMAT_FLAG_LINEAR) {
-        png_image_free(&png);
-        leftToQt = true;
-        return std::nullopt;
+    std::uint64_t at = header;
+    // The channel masks: in the header when it is long enough to hold them, else right after it.
+    Channel red, green, blue, alpha;
+    const bool fields = compression == 3 || compression == 6;
+    if (bits == 16 || bits == 32) {
+        if (fields) {
+            const std::uint64_t inHeader = header >= 52 ? header : 0;
+            const std::uint64_t masksAt = inHeader ? 40 : header;
+            const int masks = header >= 56 || compression == 6 ? 4 : 3;
+            if (masksAt + 4 * std::uint64_t(masks) > b.size()) return std::nullopt;
+            red = Channel(le32(b, masksAt));
+            green = Channel(le32(b, masksAt + 4));
+            blue = Channel(le32(b, masksAt + 8));
+            if (masks == 4) alpha = Channel(le32(b, masksAt + 12));
+            if (!inHeader) at += 4 * std::uint64_t(masks);
+        } else if (compression == 0 && bits == 16) {
+            red = Channel(0x7C00), green = Channel(0x03E0), blue = Channel(0x001F);
+        } else if (compression == 0) {
+            red = Channel(0xFF0000), green = Channel(0xFF00), blue = Channel(0xFF);
+            // A bitmap file's fourth byte is padding; an icon's is its alpha.
+            if (icon) alpha = Channel(0xFF000000u);
+        } else {
+            return std::nullopt;
+        }
+    } else if (!((bits == 1 || bits == 4 || bits == 8) && compression == 0) && !(bits == 24 && compression == 0)) {
+        return std::nullopt;  // run-length coded bitmaps, and depths no bitmap has
     }
-    png.format = PNG_FORMAT_BGRA;  // QImage::Format_ARGB32 in memory
-    QImage image(int(png.width), int(png.height), QImage::Format_ARGB32);
-    if (image.isNull()) {
-        png_image_free(&png);
-        return std::nullopt;
+    std::vector<std::uint32_t> palette;
+    if (bits <= 8) {
+        const std::uint32_t most = 1u << bits;
+        const std::uint32_t count = colours == 0 || colours > most ? most : colours;
+        if (at + std::uint64_t(count) * paletteEntry > b.size()) return std::nullopt;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t e = std::size_t(at) + std::size_t(i) * paletteEntry;
+            palette.push_back(argb(byteAt(b, e + 2), byteAt(b, e + 1), byteAt(b, e), 0xFF));
+        }
+        at += std::uint64_t(count) * paletteEntry;
     }
-    // On failure as on success the reader frees what it holds.
-    if (!png_image_finish_read(&png, nullptr, image.bits(), int(image.bytesPerLine()), nullptr)) return std::nullopt;
-    return image;
+    if (icon) {
+        if (height <= 0 || height % 2) return std::nullopt;
+        height /= 2;
+    }
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+    if (width <= 0 || height <= 0 || tooLarge(std::uint64_t(width), std::uint64_t(height))) return std::nullopt;
+    const std::uint64_t start = pixelsAt ? *pixelsAt : at;
+    const std::uint64_t stride = (std::uint64_t(width) * bits + 31) / 32 * 4;
+    const std::uint64_t maskStride = (std::uint64_t(width) + 31) / 32 * 4;
+    if (start + stride * std::uint64_t(height) > b.size()) return std::nullopt;
+    const std::uint64_t maskStart = start + stride * std::uint64_t(height);
+    const bool hasMask = icon && maskStart + maskStride * std::uint64_t(height) <= b.size();
+
+    Picture p;
+    p.width = int(width);
+    p.height = int(height);
+    p.pixels.resize(std::size_t(width) * std::size_t(height));
+    const std::uint32_t black = argb(0, 0, 0, 0xFF);
+    bool anyAlpha = false;
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::size_t row = std::size_t(start + stride * std::uint64_t(topDown ? y : height - 1 - y));
+        std::uint32_t* out = p.pixels.data() + std::size_t(y) * std::size_t(width);
+        for (std::int64_t x = 0; x < width; ++x) {
+            std::uint32_t px = 0;
+            switch (bits) {
+            case 1:
+            case 4:
+            case 8: {
+                const std::size_t bit = std::size_t(x) * bits;
+                const std::uint32_t index = (byteAt(b, row + bit / 8) >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                out[x] = index < palette.size() ? palette[index] : black;
+                continue;
+            }
+            case 16: px = le16(b, row + 2 * std::size_t(x)); break;
+            case 24: {
+                const std::size_t e = row + 3 * std::size_t(x);
+                out[x] = argb(byteAt(b, e + 2), byteAt(b, e + 1), byteAt(b, e), 0xFF);
+                continue;
+            }
+            default: px = le32(b, row + 4 * std::size_t(x)); break;
+            }
+            const std::uint32_t a = alpha.of(px, 0xFF);
+            anyAlpha |= a != 0;
+            out[x] = argb(red.of(px, 0), green.of(px, 0), blue.of(px, 0), a);
+        }
+    }
+    // The mask makes an icon see-through, unless its pixels carry an alpha of their own: as Windows
+    // draws them, an icon whose alphas are all zero has none (it would be invisible), and one of 24
+    // bits is see-through by its mask too. (Qt's reader ignores the mask of both.)
+    const bool ownAlpha = alpha.mask && anyAlpha;
+    if (icon && !ownAlpha) {
+        for (std::int64_t y = 0; y < height && hasMask; ++y) {
+            const std::size_t row = std::size_t(maskStart + maskStride * std::uint64_t(height - 1 - y));
+            std::uint32_t* out = p.pixels.data() + std::size_t(y) * std::size_t(width);
+            for (std::int64_t x = 0; x < width; ++x) {
+                const bool clear = (byteAt(b, row + std::size_t(x) / 8) >> (7 - x % 8)) & 1;
+                out[x] = (out[x] & 0xFFFFFFu) | (clear ? 0u : 0xFF000000u);
+            }
+        }
+    }
+    p.opaque = std::all_of(p.pixels.begin(), p.pixels.end(), [](std::uint32_t v) { return v >> 24 == 0xFF; });
+    return p;
 }
 
-std::optional<QImage> decodeWithQt(std::string_view bytes, const char* format) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    // Naming the kind spares Qt from asking every picture plugin it has (each loaded for the
-    // question, the SVG one with its library) whether it reads the file; a file of a kind not named
-    // here is still read if Qt recognizes it by its contents.
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(*format == 0);
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    return image;
+std::optional<Picture> decodeBitmap(std::string_view b) {
+    if (b.size() < 14) return std::nullopt;
+    const std::uint64_t pixelsAt = le32(b, 10);
+    if (pixelsAt < 14) return std::nullopt;
+    return decodeDib(b.substr(14), pixelsAt - 14, false);
 }
 
-unsigned le16(const QByteArray& b, int at) {
-    return unsigned(static_cast<unsigned char>(b[at])) | unsigned(static_cast<unsigned char>(b[at + 1])) << 8;
+// The first picture of an icon or cursor directory (ICONDIR, then an ICONDIRENTRY for each
+// picture), held as a bitmap without its file header or as a PNG file.
+std::optional<Picture> decodeIconEntry(std::string_view b) {
+    if (b.size() < 22 || le16(b, 4) < 1) return std::nullopt;
+    const std::uint64_t size = le32(b, 14), offset = le32(b, 18);
+    if (offset + size > b.size()) return std::nullopt;
+    const std::string_view image = b.substr(std::size_t(offset), std::size_t(size));
+    if (kindOf(image) == Kind::Png) return pictureComplete(image) ? decodeCompressed(image) : std::nullopt;
+    return decodeDib(image, std::nullopt, true);
 }
 
 }  // namespace
 
-std::optional<QImage> decodePictureData(std::string_view bytes) {
+std::optional<Picture> decodePictureData(std::string_view bytes) {
     // A file cut short is not shown in part.
     if (bytes.empty() || !pictureComplete(bytes)) return std::nullopt;
-    const std::string_view format = formatOf(bytes);
-    bool leftToQt = false;
-    std::optional<QImage> image;
-    if (format == "jpeg")
-        image = decodeJpeg(bytes, leftToQt);
-    else if (format == "png")
-        image = decodePng(bytes, leftToQt);
-    else
-        leftToQt = true;
-    return leftToQt ? decodeWithQt(bytes, format.data()) : image;
+    switch (kindOf(bytes)) {
+    case Kind::Jpeg:
+        if (!jpegTablesDefined(bytes)) return std::nullopt;
+        return decodeCompressed(bytes);
+    case Kind::Png: return decodeCompressed(bytes);
+    case Kind::Bitmap: return decodeBitmap(bytes);
+    case Kind::Icon: return decodeIconEntry(bytes);
+    case Kind::Cursor:
+    case Kind::None: break;
+    }
+    return std::nullopt;
 }
 
-std::optional<QImage> decodePicture(const std::filesystem::path& path) {
+std::optional<Picture> decodePicture(const std::filesystem::path& path) {
     auto bytes = readWholeFile(path);
     if (!bytes) return std::nullopt;
     return decodePictureData(*bytes);
 }
 
-std::optional<QImage> decodeDesignPicture(const DesignPicture& d) {
+std::optional<Picture> decodeDesignPicture(const DesignPicture& d) {
     if (d.kind == DesignData::Png) return decodePictureData(std::string_view(reinterpret_cast<const char*>(d.data), d.size));
     if (d.width <= 0 || d.height <= 0 || d.size != std::size_t(d.width) * std::size_t(d.height) * 4) return std::nullopt;
-    const auto format = d.kind == DesignData::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    return QImage(d.data, d.width, d.height, qsizetype(d.width) * 4, format);
+    Picture p;
+    p.width = d.width;
+    p.height = d.height;
+    p.pixels.resize(std::size_t(d.width) * std::size_t(d.height));
+    std::memcpy(p.pixels.data(), d.data, d.size);
+    p.opaque = d.kind == DesignData::Opaque;
+    if (p.opaque) return p;
+    for (std::uint32_t& v : p.pixels) {
+        const std::uint32_t a = v >> 24;
+        auto straight = [a](std::uint32_t c) { return a ? std::min(255u, (c * 255 + a / 2) / a) : 0u; };
+        v = argb(straight(v >> 16 & 0xFF), straight(v >> 8 & 0xFF), straight(v & 0xFF), a);
+    }
+    p.opaque = std::all_of(p.pixels.begin(), p.pixels.end(), [](std::uint32_t v) { return v >> 24 == 0xFF; });
+    return p;
 }
 
-bool decodedWithoutPlugins(std::string_view bytes) {
-    const std::string_view format = formatOf(bytes);
-    return format == "jpeg" || format == "png";
+std::optional<Cursor> decodeCursorData(std::string_view bytes) {
+    // ICONDIR of type 2; the first ICONDIRENTRY holds the hot spot where an icon keeps its planes
+    // and bit count.
+    if (kindOf(bytes) != Kind::Cursor || !pictureComplete(bytes)) return std::nullopt;
+    auto picture = decodeIconEntry(bytes);
+    if (!picture) return std::nullopt;
+    Cursor c;
+    c.hotX = std::clamp(int(le16(bytes, 10)), 0, picture->width - 1);
+    c.hotY = std::clamp(int(le16(bytes, 12)), 0, picture->height - 1);
+    c.picture = std::move(*picture);
+    return c;
 }
 
-std::optional<CursorImage> decodeCursor(const std::filesystem::path& path) {
-    auto raw = readWholeFile(path);
-    if (!raw || raw->size() < 22) return std::nullopt;
-    QByteArray bytes(raw->data(), qsizetype(raw->size()));
-    // ICONDIR: reserved 0, type 2 (cursor), count >= 1; the first ICONDIRENTRY holds the hot spot
-    // where an icon keeps its planes and bit count.
-    if (le16(bytes, 0) != 0 || le16(bytes, 2) != 2 || le16(bytes, 4) < 1) return std::nullopt;
-    const QPoint hot(int(le16(bytes, 10)), int(le16(bytes, 12)));
-    // Qt's icon reader takes the same directory read as an icon.
-    QByteArray asIcon = bytes;
-    asIcon[2] = 1;
-    asIcon[10] = 1;
-    asIcon[11] = 0;
-    asIcon[12] = 32;
-    asIcon[13] = 0;
-    auto image = decodePictureData(std::string_view(asIcon.constData(), size_t(asIcon.size())));
-    if (!image) return std::nullopt;
-    const QPoint clamped(std::clamp(hot.x(), 0, image->width() - 1), std::clamp(hot.y(), 0, image->height() - 1));
-    return CursorImage{*image, clamped};
+std::optional<Cursor> decodeCursor(const std::filesystem::path& path) {
+    auto bytes = readWholeFile(path);
+    if (!bytes) return std::nullopt;
+    return decodeCursorData(*bytes);
 }
 
 }  // namespace ui

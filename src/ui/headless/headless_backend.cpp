@@ -128,9 +128,9 @@ std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, 
     }
     std::optional<PictureInfo> info;
     if (cursor) {
-        if (auto c = decodeCursor(*path)) info = PictureInfo{c->image.width(), c->image.height()};
+        if (auto c = decodeCursor(*path)) info = PictureInfo{c->picture.width, c->picture.height};
     } else if (auto img = decodePicture(*path)) {
-        info = PictureInfo{img->width(), img->height()};
+        info = PictureInfo{img->width, img->height};
     }
     std::lock_guard lock(cache.mutex);
     cache.byPath[key] = {size, mtime, info};

@@ -20,6 +20,7 @@
 #include "ui/design.h"
 #include "ui/files.h"
 #include "ui/qt/font_config.h"
+#include "ui/qt/images.h"
 
 namespace fs = std::filesystem;
 
@@ -378,37 +379,16 @@ void paintSiblings(QPainter& p, const std::vector<Component*>& siblings, Picture
         if (order[i]->visible && !hiddenAbove(order, i, pics)) paintComponent(p, *order[i], pics, st);
 }
 
-// A decoded picture that is opaque throughout is kept without its alpha channel: it draws faster,
-// and what lies wholly beneath it need not be drawn at all. One with see-through parts is kept
-// premultiplied, as the painter draws it; one that comes premultiplied (ready pixels of the design)
-// has been looked over already.
-std::optional<QImage> withoutNeedlessAlpha(std::optional<QImage> img) {
-    if (!img || !img->hasAlphaChannel() || img->format() == QImage::Format_ARGB32_Premultiplied) return img;
-    if (img->format() != QImage::Format_ARGB32) img->convertTo(QImage::Format_ARGB32);
-    const int width = img->width(), height = img->height();
-    for (int y = 0; y < height; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img->constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            if (qAlpha(line[x]) != 255) {
-                img->convertTo(QImage::Format_ARGB32_Premultiplied);
-                return img;
-            }
-    }
-    // Opaque throughout: the same pixels, read without their alpha.
-    img->reinterpretAsFormat(QImage::Format_RGB32);
-    return img;
-}
-
 long long mtimeOf(const fs::path& path, std::error_code& ec) {
     return fs::last_write_time(path, ec).time_since_epoch().count();
 }
 
-std::optional<QImage> decodeFile(const fs::path& path) { return withoutNeedlessAlpha(decodePicture(path)); }
+std::optional<QImage> decodeFile(const fs::path& path) { return toImage(decodePicture(path)); }
 
 std::optional<QImage> decodeDesign(const std::string& name) {
     const DesignPicture* d = findDesignPicture(name);
     if (!d) return std::nullopt;
-    return withoutNeedlessAlpha(decodeDesignPicture(*d));
+    return designImage(*d);
 }
 
 }  // namespace
@@ -509,11 +489,10 @@ PicturesAhead::PicturesAhead(const GameFiles& files, const std::vector<std::stri
             f.size = fs::file_size(path, size);
             f.mtime = mtimeOf(path, time);
             f.found = !size && !time;
-            // Only what needs none of Qt's plugins: those may not be ready yet.
             if (f.found) {
                 const auto bytes = readWholeFile(path);
-                f.decoded = bytes && decodedWithoutPlugins(*bytes);
-                if (f.decoded) f.image = withoutNeedlessAlpha(decodePictureData(*bytes));
+                f.decoded = bytes.has_value();
+                if (f.decoded) f.image = toImage(decodePictureData(*bytes));
             }
             return f;
         });

@@ -30,10 +30,9 @@ class GameFiles;
 namespace ui::qt {
 
 // Pictures decoded on threads of their own before they are wanted: the start decodes the pictures of
-// its first windows while the program makes itself ready, from its first moment on (only JPEG and
-// PNG files, which need none of Qt's picture plugins, are decoded here; any other is left to be
-// decoded when wanted). Each is decoded exactly as the cache
-// decodes it (a file that does not decode comes out empty, as it would on the spot), and the cache
+// its first windows while the program makes itself ready, from its first moment on (the decoder
+// needs nothing of Qt, so it can run before the application exists). Each is decoded exactly as
+// the cache decodes it (a file that does not decode comes out empty, as it would on the spot), and the cache
 // takes a file from here only while it is still the one decoded: same place, size and time.
 class PicturesAhead {
 public:
@@ -49,7 +48,7 @@ private:
     friend class PictureCache;
     struct File {
         bool found = false;  // the file's size and time could be read
-        bool decoded = false;  // it was decoded here (it is of a kind read without Qt's plugins)
+        bool decoded = false;  // it was read and decoded here
         std::uintmax_t size = 0;
         long long mtime = 0;
         std::optional<QImage> image;

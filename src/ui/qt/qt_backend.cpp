@@ -12,6 +12,7 @@
 #include "ui/app.h"
 #include "ui/component.h"
 #include "ui/decode/pictures.h"
+#include "ui/qt/images.h"
 #include "ui/qt/form_window.h"
 
 namespace fs = std::filesystem;
@@ -163,9 +164,9 @@ void QtBackend::timerStopped(Timer& timer) {
 
 bool QtBackend::loadPointer(const std::string& gameFile) {
     auto path = files_.resolve(gameFile);
-    auto cursor = path ? decodeCursor(*path) : std::nullopt;
+    auto cursor = path ? toCursor(decodeCursor(*path)) : std::nullopt;
     if (cursor)
-        slot_ = QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
+        slot_ = *cursor;
     else
         slot_.reset();
     if (customWanted_) applyPointer();

@@ -1,5 +1,5 @@
-// Pictures as the page takes them: R, G, B, A bytes row by row, not premultiplied, decoded from the
-// game's files and from the design pictures compiled into the program.
+// Pictures as the page takes them: R, G, B, A bytes row by row, not premultiplied, decoded by the
+// game's decoder from its files and from the design pictures compiled into the program.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "manifest.h"
 #include "render.h"
 #include "ui/decode/pictures.h"
+#include "ui/qt/images.h"
 #include "writers.h"
 
 namespace {
@@ -38,8 +39,8 @@ TEST(AssetCompiler, APointerKeepsItsHotSpotAndItsSeeThroughParts) {
     const QString path = writeTemp(dir, "p.cur", assetc::cursorBytes(sample(), QPoint(5, 27)));
     const auto cursor = ui::decodeCursor(path.toStdString());
     ASSERT_TRUE(cursor.has_value());
-    EXPECT_EQ(cursor->hotSpot, QPoint(5, 27));
-    const QImage& img = cursor->image;
+    EXPECT_EQ(QPoint(cursor->hotX, cursor->hotY), QPoint(5, 27));
+    const QImage img = *ui::qt::toImage(cursor->picture);
     ASSERT_EQ(img.size(), QSize(32, 32));
     EXPECT_EQ(qAlpha(img.pixel(20, 5)), 0);
     EXPECT_EQ(qAlpha(img.pixel(5, 27)), 255);
@@ -52,7 +53,7 @@ TEST(AssetCompiler, APointerKeepsItsHotSpotAndItsSeeThroughParts) {
 TEST(AssetCompiler, AnIconIsNoPointer) {
     QTemporaryDir dir;
     const QString icon = writeTemp(dir, "i.ico", assetc::iconBytes(sample()));
-    const auto picture = ui::decodePicture(icon.toStdString());
+    const auto picture = ui::qt::toImage(ui::decodePicture(icon.toStdString()));
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->size(), QSize(32, 32));
     EXPECT_EQ(qAlpha(picture->pixel(20, 5)), 0);
@@ -110,11 +111,19 @@ TEST(AssetCompiler, ReadyPixelsAreThePicture) {
         ui::DesignPicture d{"x", reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
                             image.width(), image.height(),
                             opaque ? ui::DesignData::Opaque : ui::DesignData::Premultiplied};
-        const auto drawn = ui::decodeDesignPicture(d);
+        // As the Qt backend draws it, and as the decoder gives it to any other backend.
+        const auto drawn = ui::qt::designImage(d);
         ASSERT_TRUE(drawn.has_value());
         EXPECT_EQ(drawn->hasAlphaChannel(), !opaque);
         EXPECT_TRUE(drawn->convertToFormat(QImage::Format_ARGB32) == image.convertToFormat(QImage::Format_ARGB32));
+        const auto picture = ui::decodeDesignPicture(d);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->opaque, opaque);
+        const QImage straight(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
+                              QImage::Format_ARGB32);
+        EXPECT_TRUE(straight == image.convertToFormat(QImage::Format_ARGB32));
         d.size -= 4;
+        EXPECT_FALSE(ui::qt::designImage(d).has_value());
         EXPECT_FALSE(ui::decodeDesignPicture(d).has_value());
     }
 }

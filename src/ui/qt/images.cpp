@@ -1,0 +1,38 @@
+#include "ui/qt/images.h"
+
+#include <QPixmap>
+
+namespace ui::qt {
+
+std::optional<QImage> toImage(std::optional<Picture> picture) {
+    if (!picture || picture->width <= 0 || picture->height <= 0) return std::nullopt;
+    // The image takes the pixels over without copying them.
+    auto* pixels = new std::vector<std::uint32_t>(std::move(picture->pixels));
+    QImage image(reinterpret_cast<uchar*>(pixels->data()), picture->width, picture->height,
+                 qsizetype(picture->width) * 4, picture->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32,
+                 [](void* p) { delete static_cast<std::vector<std::uint32_t>*>(p); }, pixels);
+    if (image.isNull()) {
+        delete pixels;
+        return std::nullopt;
+    }
+    if (!picture->opaque) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+std::optional<QImage> designImage(const DesignPicture& d) {
+    if (d.kind == DesignData::Png)
+        return toImage(decodePictureData(std::string_view(reinterpret_cast<const char*>(d.data), d.size)));
+    if (d.width <= 0 || d.height <= 0 || d.size != std::size_t(d.width) * std::size_t(d.height) * 4) return std::nullopt;
+    const auto format = d.kind == DesignData::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    return QImage(d.data, d.width, d.height, qsizetype(d.width) * 4, format);
+}
+
+std::optional<QCursor> toCursor(std::optional<Cursor> cursor) {
+    if (!cursor) return std::nullopt;
+    const int x = cursor->hotX, y = cursor->hotY;
+    auto image = toImage(std::move(cursor->picture));
+    if (!image) return std::nullopt;
+    return QCursor(QPixmap::fromImage(*image), x, y);
+}
+
+}  // namespace ui::qt

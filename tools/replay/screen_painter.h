@@ -1,0 +1,15 @@
+// The one function of the module druven-shot.so: draws every shown window of the game at its place,
+// as the Qt backend paints them, into a PNG file; false when the file cannot be written.
+#pragma once
+
+namespace ui {
+class App;
+class GameFiles;
+}  // namespace ui
+
+namespace replay {
+
+using DrawScreen = bool (*)(const ui::App& app, const ui::GameFiles& files, const char* pngFile);
+inline constexpr const char* kDrawScreen = "druven_draw_screen";
+
+}  // namespace replay
