@@ -12,6 +12,7 @@
 #include "manifest.h"
 #include "render.h"
 #include "ui/decode/pictures.h"
+#include "picture_image.h"
 #include "ui/qt/images.h"
 #include "writers.h"
 
@@ -40,7 +41,7 @@ TEST(AssetCompiler, APointerKeepsItsHotSpotAndItsSeeThroughParts) {
     const auto cursor = ui::decodeCursor(path.toStdString());
     ASSERT_TRUE(cursor.has_value());
     EXPECT_EQ(QPoint(cursor->hotX, cursor->hotY), QPoint(5, 27));
-    const QImage img = *ui::qt::toImage(cursor->picture);
+    const QImage img = imageOf(cursor->picture);
     ASSERT_EQ(img.size(), QSize(32, 32));
     EXPECT_EQ(qAlpha(img.pixel(20, 5)), 0);
     EXPECT_EQ(qAlpha(img.pixel(5, 27)), 255);

@@ -17,7 +17,7 @@
 #include "ui/decode/pictures.h"
 #include "ui/design.h"
 #include "ui/files.h"
-#include "ui/qt/images.h"
+#include "picture_image.h"
 
 namespace {
 
@@ -78,9 +78,7 @@ void expectAsQt(const std::string& name, const std::string& bytes, const char* f
     for (int y = 0; y < straight.height(); ++y)
         for (int x = 0; x < straight.width(); ++x) opaque = opaque && qAlpha(straight.pixel(x, y)) == 255;
     EXPECT_EQ(ours->opaque, opaque);
-    const auto image = ui::qt::toImage(ours);
-    ASSERT_TRUE(image.has_value());
-    const int d = difference(*image, theirs);
+    const int d = difference(imageOf(*ours), theirs);
     EXPECT_GE(d, 0) << "sizes differ";
     EXPECT_LE(d, tolerance);
 }
@@ -305,7 +303,7 @@ TEST(Decoder, ReadsBitmapsAndIconsOfEveryDepthAsQtsReadersDo) {
         const auto ours = ui::decodePictureData(i.file);
         ASSERT_TRUE(ours.has_value());
         EXPECT_FALSE(ours->opaque);
-        EXPECT_EQ(difference(*ui::qt::toImage(ours), readByQt(i.asQtReads, "ico")), 0);
+        EXPECT_EQ(difference(imageOf(*ours), readByQt(i.asQtReads, "ico")), 0);
     }
 }
 
@@ -319,7 +317,7 @@ TEST(Decoder, APointerIsItsPictureAndItsHotSpot) {
         ASSERT_TRUE(cursor.has_value());
         EXPECT_EQ(cursor->hotX, c.wantX);
         EXPECT_EQ(cursor->hotY, c.wantY);
-        EXPECT_EQ(difference(*ui::qt::toImage(cursor->picture), readByQt(iconFile(image, 32, 32), "ico")), 0);
+        EXPECT_EQ(difference(imageOf(cursor->picture), readByQt(iconFile(image, 32, 32), "ico")), 0);
     }
     // An icon is no pointer, and a pointer is no picture.
     EXPECT_FALSE(ui::decodeCursorData(iconFile(image, 32, 32)).has_value());
@@ -356,12 +354,12 @@ TEST(Decoder, DamagedFilesAreNoPicture) {
         return bytes;
     };
     auto set32 = [](std::string bytes, size_t at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) bytes[at + size_t(k)] = char(v >> (8 * k) & 0xFF);
+        for (int k = 0; k < 4; ++k) bytes.at(at + size_t(k)) = char(v >> (8 * k) & 0xFF);
         return bytes;
     };
     auto set16 = [](std::string bytes, size_t at, std::uint32_t v) {
-        bytes[at] = char(v & 0xFF);
-        bytes[at + 1] = char(v >> 8 & 0xFF);
+        bytes.at(at) = char(v & 0xFF);
+        bytes.at(at + 1) = char(v >> 8 & 0xFF);
         return bytes;
     };
     const struct {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <stb_image.h>
+#include <vector>
 
 #include "ui/decode/complete.h"
 #include "ui/files.h"
@@ -84,18 +85,18 @@ std::optional<Picture> decodeCompressed(std::string_view bytes) {
     if (width <= 0 || height <= 0 || tooLarge(std::uint64_t(width), std::uint64_t(height))) return std::nullopt;
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!rgba) return std::nullopt;
+    // The bytes R, G, B, A of each pixel become 0xAARRGGBB in place, and the picture takes them over.
     Picture p;
     p.width = width;
     p.height = height;
-    p.pixels.resize(std::size_t(width) * std::size_t(height));
-    std::uint32_t alphas = 0xFF;
-    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-        const stbi_uc* s = rgba + 4 * i;
-        p.pixels[i] = argb(s[0], s[1], s[2], s[3]);
-        alphas &= s[3];
+    p.pixels = Pixels(reinterpret_cast<std::uint32_t*>(rgba), std::size_t(width) * std::size_t(height));
+    std::uint32_t alphas = 0xFF000000u;
+    static_assert(std::endian::native == std::endian::little, "the bytes R, G, B, A read as one word");
+    for (std::uint32_t& v : p.pixels) {
+        v = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
+        alphas &= v;
     }
-    p.opaque = alphas == 0xFF;
-    stbi_image_free(rgba);
+    p.opaque = (alphas & 0xFF000000u) == 0xFF000000u;
     return p;
 }
 
@@ -198,7 +199,8 @@ std::optional<Picture> decodeDib(std::string_view b, std::optional<std::uint64_t
     Picture p;
     p.width = int(width);
     p.height = int(height);
-    p.pixels.resize(std::size_t(width) * std::size_t(height));
+    p.pixels = Pixels(std::size_t(width) * std::size_t(height));
+    if (p.pixels.empty()) return std::nullopt;
     const std::uint32_t black = argb(0, 0, 0, 0xFF);
     bool anyAlpha = false;
     for (std::int64_t y = 0; y < height; ++y) {
@@ -294,7 +296,8 @@ std::optional<Picture> decodeDesignPicture(const DesignPicture& d) {
     Picture p;
     p.width = d.width;
     p.height = d.height;
-    p.pixels.resize(std::size_t(d.width) * std::size_t(d.height));
+    p.pixels = Pixels(std::size_t(d.width) * std::size_t(d.height));
+    if (p.pixels.empty()) return std::nullopt;
     std::memcpy(p.pixels.data(), d.data, d.size);
     p.opaque = d.kind == DesignData::Opaque;
     if (p.opaque) return p;

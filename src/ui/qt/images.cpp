@@ -1,18 +1,18 @@
 #include "ui/qt/images.h"
 
 #include <QPixmap>
+#include <cstdlib>
 
 namespace ui::qt {
 
 std::optional<QImage> toImage(std::optional<Picture> picture) {
     if (!picture || picture->width <= 0 || picture->height <= 0) return std::nullopt;
     // The image takes the pixels over without copying them.
-    auto* pixels = new std::vector<std::uint32_t>(std::move(picture->pixels));
-    QImage image(reinterpret_cast<uchar*>(pixels->data()), picture->width, picture->height,
-                 qsizetype(picture->width) * 4, picture->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32,
-                 [](void* p) { delete static_cast<std::vector<std::uint32_t>*>(p); }, pixels);
+    std::uint32_t* pixels = picture->pixels.release();
+    QImage image(reinterpret_cast<uchar*>(pixels), picture->width, picture->height, qsizetype(picture->width) * 4,
+                 picture->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32, [](void* p) { std::free(p); }, pixels);
     if (image.isNull()) {
-        delete pixels;
+        std::free(pixels);
         return std::nullopt;
     }
     if (!picture->opaque) image.convertTo(QImage::Format_ARGB32_Premultiplied);
