@@ -8,10 +8,12 @@
 #                         and the site in build-web/site/: static files that any web host can serve
 #   serve                 builds, then serves the site on http://127.0.0.1:8000/
 #   test                  builds, then plays the game in headless Chromium (tests/web/browser_test.mjs)
+#   site                  the Emscripten build and the site only, on the runtime tree of an already
+#                         built native build (DRUVEN_NATIVE_BUILD, default build/): what ctest runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-native=build
+native="${DRUVEN_NATIVE_BUILD:-build}"
 web=build-web
 site="$web/site"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -54,7 +56,7 @@ build_runtime_tree() {
 build_web() {
   # The type sizes are probed by running test programs, which needs node.
   emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DDRUVEN_NATIVE_BUILD="$PWD/$native" >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DDRUVEN_NATIVE_BUILD="$(cd "$native" && pwd)" >/dev/null
   cmake --build "$web" -j "$jobs"
 }
 
@@ -91,6 +93,11 @@ build() {
 command="${1:-build}"
 case "$command" in
   build) build ;;
+  site)
+    install_missing
+    build_web
+    build_site
+    ;;
   serve)
     build
     exec node tools/web/serve.mjs "$site" 8000
@@ -100,7 +107,7 @@ case "$command" in
     exec node tests/web/browser_test.mjs "$site" "$web/npm/node_modules"
     ;;
   *)
-    echo "usage: scripts/web.sh [build|serve|test]" >&2
+    echo "usage: scripts/web.sh [build|serve|test|site]" >&2
     exit 2
     ;;
 esac

@@ -4,7 +4,7 @@
 
 namespace ui::web {
 
-bool Pixels::opaque() const {
+bool RgbaPicture::opaque() const {
     for (std::size_t i = 3; i < rgba.size(); i += 4)
         if (rgba[i] != 255) return false;
     return true;
@@ -12,8 +12,8 @@ bool Pixels::opaque() const {
 
 namespace {
 
-Pixels bytesOf(const Picture& p) {
-    Pixels out{p.width, p.height, std::vector<std::uint8_t>(p.pixels.size() * 4)};
+RgbaPicture bytesOf(const Picture& p) {
+    RgbaPicture out{p.width, p.height, std::vector<std::uint8_t>(p.pixels.size() * 4)};
     for (std::size_t i = 0; i < p.pixels.size(); ++i) {
         const std::uint32_t argb = p.pixels[i];
         out.rgba[i * 4] = std::uint8_t(argb >> 16);
@@ -26,22 +26,22 @@ Pixels bytesOf(const Picture& p) {
 
 }  // namespace
 
-std::optional<Pixels> decodePixels(std::string_view bytes) {
+std::optional<RgbaPicture> decodePixels(std::string_view bytes) {
     auto p = decodePictureData(bytes);
     if (!p) return std::nullopt;
     return bytesOf(*p);
 }
 
-std::optional<Pixels> designPixels(const DesignPicture& picture) {
+std::optional<RgbaPicture> designPixels(const DesignPicture& picture) {
     auto p = decodeDesignPicture(picture);
     if (!p) return std::nullopt;
     return bytesOf(*p);
 }
 
-std::optional<PointerPixels> decodePointer(std::string_view bytes) {
+std::optional<RgbaPointer> decodePointer(std::string_view bytes) {
     auto c = decodeCursorData(bytes);
     if (!c) return std::nullopt;
-    return PointerPixels{bytesOf(c->picture), c->hotX, c->hotY};
+    return RgbaPointer{bytesOf(c->picture), c->hotX, c->hotY};
 }
 
 }  // namespace ui::web

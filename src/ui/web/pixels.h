@@ -11,7 +11,7 @@
 
 namespace ui::web {
 
-struct Pixels {
+struct RgbaPicture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
@@ -19,15 +19,15 @@ struct Pixels {
 };
 
 // A JPEG, bitmap, icon, cursor or PNG file decoded, or empty when it does not decode.
-std::optional<Pixels> decodePixels(std::string_view bytes);
-std::optional<Pixels> designPixels(const DesignPicture& picture);
+std::optional<RgbaPicture> decodePixels(std::string_view bytes);
+std::optional<RgbaPicture> designPixels(const DesignPicture& picture);
 
-struct PointerPixels {
-    Pixels pixels;
+struct RgbaPointer {
+    RgbaPicture pixels;
     int hotX = 0;
     int hotY = 0;
 };
 // A .cur file with its hot spot, or empty.
-std::optional<PointerPixels> decodePointer(std::string_view bytes);
+std::optional<RgbaPointer> decodePointer(std::string_view bytes);
 
 }  // namespace ui::web

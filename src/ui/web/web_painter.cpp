@@ -507,7 +507,7 @@ void paintSiblings(const std::vector<Component*>& siblings, PagePictures& pics, 
         if (order[i]->visible && !hiddenAbove(order, i, pics)) paintComponent(*order[i], pics, st);
 }
 
-std::optional<PagePicture> handOver(std::optional<Pixels> px, int& next) {
+std::optional<PagePicture> handOver(std::optional<RgbaPicture> px, int& next) {
     if (!px) return std::nullopt;
     PagePicture p{next++, px->width, px->height, px->opaque()};
     page::picture(p.number, p.width, p.height, px->rgba.data());
