@@ -174,7 +174,22 @@ try {
   await page.mouse.move(p.x, p.y);
   await sleep(900);
   check(lestn.hint !== '' && (await page.evaluate(() => Druven.test.hint())) === lestn.hint, 'the hint shows on hover', lestn.hint);
+  const hand = await page.evaluate(() => document.querySelector('.window[data-name="Form1"] canvas').style.cursor);
+  check(hand === 'pointer', 'the hand pointer over the stairs', hand);
   await shot('02-corridor');
+
+  // ---- Keys into the main window: the hidden options' code, and Esc ----
+  await page.keyboard.type('vexlor');
+  st = await waitFor('the hidden options', (s) => s.windows.Form4.visible);
+  check(!st.windows.Form1.enabled, 'the code opens the hidden options over the disabled main window');
+  await shot('02b-options');
+  await clickWhenShown('Form4', 're');
+  await clickWhenShown('Form4', 'BitBtn1');
+  await waitFor('the options closed', (s) => !s.windows.Form4.visible && s.windows.Form1.enabled);
+  await page.keyboard.press('Escape');
+  await waitForBox('Выйти из игры?');
+  await page.keyboard.press('Escape');
+  check((await box()) === null && !(await state()).ended, 'Esc answers "Нет" and the game goes on');
 
   // ---- Up the stairs, and a conversation with the top student ----
   await click('Form1', 'lestn');

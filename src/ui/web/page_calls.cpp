@@ -10,8 +10,8 @@ EM_JS(void, druven_window, (int id, const char* name, const char* caption, int l
       { Druven.window(id, UTF8ToString(name), UTF8ToString(caption), left, top, width, height, flags, layer, raised); });
 EM_JS(void, druven_begin_paint, (int id), { Druven.beginPaint(id); });
 EM_JS(void, druven_end_paint, (), { Druven.endPaint(); });
-EM_JS(void, druven_save, (), { Druven.ctx.save(); });
-EM_JS(void, druven_restore, (), { Druven.ctx.restore(); });
+EM_JS(void, druven_save, (), { Druven.save(); });
+EM_JS(void, druven_restore, (), { Druven.restore(); });
 EM_JS(void, druven_translate, (int x, int y), { Druven.ctx.translate(x, y); });
 EM_JS(void, druven_clip, (int x, int y, int w, int h), {
     const c = Druven.ctx;

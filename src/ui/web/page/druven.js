@@ -149,6 +149,12 @@ const Druven = (() => {
     D.ctx = measure;
     measure.font = fontString;
   };
+  D.save = () => D.ctx.save();
+  // The context's font is the painter's current one, whatever the state put aside held.
+  D.restore = () => {
+    D.ctx.restore();
+    D.ctx.font = fontString;
+  };
   D.fillRect = (x, y, w, h, rgb) => {
     D.ctx.fillStyle = color(rgb);
     D.ctx.fillRect(x, y, w, h);
@@ -629,9 +635,15 @@ const Druven = (() => {
     window.addEventListener('resize', fit);
     // Browsers slow a hidden tab's timers down at will: the game's clocks stop instead, and go on
     // where they were when the tab is shown again.
+    // The music rests with them: a hidden game sounds nothing.
     document.addEventListener('visibilitychange', () => {
-      if (document.hidden) clock.pause('hidden');
-      else clock.resume('hidden');
+      if (document.hidden) {
+        clock.pause('hidden');
+        if (audio) audio.suspend();
+      } else {
+        clock.resume('hidden');
+        if (audio) audio.resume();
+      }
     });
     if (document.hidden) clock.pause('hidden');
     const faces = [];
