@@ -51,8 +51,8 @@ if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, pipe: true });
 
 const ready = [];
-const handled = { NEW: [], stairs: [], door: [] };
-const framed = { NEW: [], stairs: [], door: [] };
+const handled = { nothing: [], NEW: [], stairs: [], door: [] };
+const framed = { nothing: [], NEW: [], stairs: [], door: [] };
 let fetchedBefore = null, fetchedAfter = null;
 try {
   for (let round = 0; round <= rounds; ++round) {
@@ -65,21 +65,25 @@ try {
     await page.waitForFunction(() => typeof Druven !== 'undefined' && Druven.test.menuPaintedAt() > 0, { timeout: 20000 });
     if (round > 0) ready.push(await page.evaluate(() => Druven.test.menuPaintedAt()));
     if (round === 0) fetchedBefore = [...fetched];
+    // The player reads the menu a moment, and looks at each scene before the next click.
+    await sleep(2000);
     const point = (f, n) => page.evaluate((f, n) => Druven.test.pointOf(f, n), f, n);
     const state = () => page.evaluate(() => Druven.test.state());
     async function timed(name, form, comp, until) {
       await page.evaluate(() => {
         window.__switch = new Promise((resolve) => {
           const on = (e) => {
-            document.removeEventListener('pointerup', on, true);
+            document.removeEventListener('pointerdown', on, true);
             const t0 = e.timeStamp;
             const n0 = Druven.test.paintTimes().length;
-            setTimeout(() => {
+            // After the release: a button acts when let go, a picture when pressed.
+            const after = () => setTimeout(() => {
               const handledMs = Druven.test.paintTimes().slice(n0).reduce((a, b) => a + b, 0);
               requestAnimationFrame(() => setTimeout(() => resolve({ handledMs, framedMs: performance.now() - t0 }), 0));
             }, 0);
+            document.addEventListener('pointerup', after, { capture: true, once: true });
           };
-          document.addEventListener('pointerup', on, true);
+          document.addEventListener('pointerdown', on, true);
         });
       });
       const p = await point(form, comp);
@@ -89,11 +93,14 @@ try {
       await page.mouse.up();
       const r = await page.evaluate(() => window.__switch);
       for (let i = 0; i < 200 && !until(await state()); ++i) await sleep(20);
+      await sleep(500);
       if (round > 0) {
         handled[name].push(r.handledMs);
         framed[name].push(r.framedMs);
       }
     }
+    // The floor of the measure: a press on the menu's frame, which changes nothing.
+    await timed('nothing', 'Form5', 'Panel1', () => true);
     await timed('NEW', 'Form5', 'Button1', (s) => s.windows.Form1.visible && !s.windows.Form1.minimized);
     await timed('stairs', 'Form1', 'lestn', (s) => s.windows.Form1.components.otlichnik.shown);
     const answerNo = page.waitForFunction(() => Druven.test.box(), { timeout: 5000 }).then(() => page.keyboard.press('Escape'));
@@ -115,7 +122,8 @@ const soundfont = sizes(['TimGM6mb.sf2']);
 console.log(`download to the menu: ${mb(toMenu.raw)} (${mb(toMenu.gz)} gzipped): ${fetchedBefore.join(' ')}`);
 console.log(`the synthesizer, after the first click: ${mb(music.raw)} (${mb(music.gz)} gzipped); the soundfont ${mb(soundfont.raw)} (${mb(soundfont.gz)} gzipped)`);
 console.log(`page load to the painted menu, ${ready.length} loads: median ${ms(quantile(ready, 0.5))}, min ${ms(Math.min(...ready))}, max ${ms(Math.max(...ready))}`);
-const allHandled = Object.values(handled).flat(), allFramed = Object.values(framed).flat();
+const switches = ['NEW', 'stairs', 'door'];
+const allHandled = switches.flatMap((n) => handled[n]), allFramed = switches.flatMap((n) => framed[n]);
 for (const name of Object.keys(handled))
   console.log(`${name.padEnd(7)} handled median ${ms(quantile(handled[name], 0.5))} p99 ${ms(quantile(handled[name], 0.99))}; to the next frame median ${ms(quantile(framed[name], 0.5))} p99 ${ms(quantile(framed[name], 0.99))}`);
-console.log(`all switches (${allHandled.length}): handled p99 ${ms(quantile(allHandled, 0.99))}, to the next frame p99 ${ms(quantile(allFramed, 0.99))}`);
+console.log(`all switches (${allHandled.length}, the floor aside): handled p99 ${ms(quantile(allHandled, 0.99))}, to the next frame p99 ${ms(quantile(allFramed, 0.99))}`);

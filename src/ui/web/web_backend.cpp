@@ -3,7 +3,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
+#include <functional>
 
 #include "ui/app.h"
 #include "ui/component.h"
@@ -242,6 +244,35 @@ void WebBackend::menuChosen(int id, int index) {
 void WebBackend::menuDismissed() {
     if (menu_) page::popupMenu(0, 0, 0, 0, {});
     menu_ = nullptr;
+}
+
+bool WebBackend::decodeAhead() {
+    if (!aheadListed_ && app_) {
+        aheadListed_ = true;
+        for (const char* folder : {"cards", "pict"}) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(files_.root() / folder, ec)) {
+                std::string ext = entry.path().extension().string();
+                for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+                // Pictures only: the pointers are read when the game asks for them.
+                if (ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".ico" || ext == ".png")
+                    ahead_.push_back({false, std::string(folder) + "\\" + entry.path().filename().string()});
+            }
+        }
+        // The pictures the windows were made with come first: the scenes of the first steps.
+        for (const Form* f : app_->forms())
+            for (const auto& c : f->components())
+                if (!c->designPicture.empty()) ahead_.push_back({true, c->designPicture});
+        std::reverse(ahead_.begin(), ahead_.end());
+    }
+    if (ahead_.empty() || inBox_) return !ahead_.empty();
+    const auto [design, name] = ahead_.back();
+    ahead_.pop_back();
+    if (design)
+        pictures_.design(name);
+    else
+        pictures_.file(name);
+    return !ahead_.empty();
 }
 
 // ---- Windows ----

@@ -11,6 +11,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/backend.h"
 #include "ui/files.h"
@@ -45,6 +47,9 @@ public:
     void timerFired(int timer);
     void menuChosen(int menu, int index);
     void menuDismissed();
+    // Decodes one more picture of the game folder (its scenes, people and cards) ahead of its use,
+    // while the page is idle, so that a scene switch only draws; false once every one is decoded.
+    bool decodeAhead();
 
     // The page's number of a window, timer or menu, and back (null for a number it does not know).
     static int idOf(const void* p) { return int(reinterpret_cast<std::uintptr_t>(p)); }
@@ -116,6 +121,8 @@ private:
     bool musicPlaying_ = false;
     bool ended_ = false;
     bool inBox_ = false;
+    std::vector<std::pair<bool, std::string>> ahead_;  // a design picture or a file, by name
+    bool aheadListed_ = false;
 };
 
 }  // namespace ui::web

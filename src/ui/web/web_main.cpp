@@ -124,6 +124,7 @@ EMSCRIPTEN_KEEPALIVE void druven_timer(int timer) { backend->timerFired(timer); 
 EMSCRIPTEN_KEEPALIVE void druven_menu_chosen(int menu, int index) { backend->menuChosen(menu, index); }
 EMSCRIPTEN_KEEPALIVE void druven_menu_dismissed() { backend->menuDismissed(); }
 EMSCRIPTEN_KEEPALIVE void druven_repaint() { backend->repaintAll(); }
+EMSCRIPTEN_KEEPALIVE int druven_decode_ahead() { return backend->decodeAhead() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const char* druven_state() {
     static std::string s;
     s = stateJson();

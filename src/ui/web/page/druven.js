@@ -40,7 +40,17 @@ const Druven = (() => {
     desktop.style.left = Math.max(0, (window.innerWidth - SCREEN_W * scale) / 2) + 'px';
     desktop.style.top = Math.max(0, (window.innerHeight - SCREEN_H * scale) / 2) + 'px';
     for (const w of windows.values()) sizeCanvas(w);
-    if (started) call('druven_repaint');
+    repaint();
+  }
+
+  // A canvas given a new size has lost its picture: the game paints every window again, at once or,
+  // while a box waits for its answer, once the box is closed.
+  let repaintWanted = false;
+  function repaint() {
+    repaintWanted = true;
+    if (!started || box.open) return;
+    repaintWanted = false;
+    call('druven_repaint');
   }
 
   function sizeCanvas(w) {
@@ -127,6 +137,21 @@ const Druven = (() => {
     w.look = { visible, minimized, enabled, left, top, width, height };
   };
 
+  // Once the menu is on the screen, the pictures of the game are decoded one by one while the page
+  // has nothing else to do, so that the scenes only need drawing when the player gets there.
+  function decodeAhead() {
+    const idle = window.requestIdleCallback || ((f) => setTimeout(() => f({ timeRemaining: () => 50 }), 16));
+    idle((deadline) => {
+      let more = true;
+      while (more && deadline.timeRemaining() > 10) {
+        if (!started || D.isEnded) return;
+        if (box.open || document.hidden) break;
+        more = Module._druven_decode_ahead() !== 0;
+      }
+      if (more) setTimeout(decodeAhead, 50);
+    });
+  }
+
   // ---- Drawing ----
 
   let painting = null;
@@ -144,6 +169,7 @@ const Druven = (() => {
     if (painting && painting.name === 'Form5' && !menuPaintedAt) {
       menuPaintedAt = performance.now();
       performance.mark('druven-menu-painted');
+      setTimeout(decodeAhead, 300);
     }
     painting = null;
     D.ctx = measure;
@@ -340,6 +366,7 @@ const Druven = (() => {
       box.text = '';
       clock.resume('box');
       resolve(value);
+      if (repaintWanted) setTimeout(repaint, 0);
     };
     const buttons = BOX_BUTTONS[kind].map(([caption, value]) => {
       const b = document.createElement('button');
