@@ -65,6 +65,10 @@ const Druven = (() => {
     }
     w.canvas.style.width = w.width + 'px';
     w.canvas.style.height = w.height + 'px';
+    // The canvas gets its pixels now rather than at its first picture, which then draws sooner.
+    w.ctx.font = fontString;
+    w.ctx.fillStyle = '#000';
+    w.ctx.fillRect(0, 0, 1, 1);
   }
 
   // The point of a pointer event in the client-area pixels of the window it is over.
@@ -253,10 +257,12 @@ const Druven = (() => {
     const el = document.createElement('div');
     el.className = 'hint';
     let text = '', timer = 0, mx = 0, my = 0, shownText = '';
+    // Below the pointer, kept inside the desktop.
     const place = () => {
       const dr = desktop.getBoundingClientRect();
-      el.style.left = (mx - dr.left) / scale + 'px';
-      el.style.top = (my - dr.top) / scale + 22 + 'px';
+      const x = (mx - dr.left) / scale, y = (my - dr.top) / scale + 22;
+      el.style.left = Math.max(0, Math.min(x, SCREEN_W - el.offsetWidth)) + 'px';
+      el.style.top = (y + el.offsetHeight > SCREEN_H ? y - 44 - el.offsetHeight : y) + 'px';
     };
     return {
       el,
@@ -271,8 +277,8 @@ const Druven = (() => {
         timer = setTimeout(() => {
           el.textContent = t;
           shownText = t;
-          place();
           el.style.display = 'block';
+          place();
         }, 600);
       },
       hide() { this.set(''); },
