@@ -70,10 +70,11 @@ build_site() {
   for face in DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique DejaVuSansCondensed \
     DejaVuSansCondensed-Bold DejaVuSansCondensed-Oblique DejaVuSansCondensed-BoldOblique DejaVuSansMono \
     DejaVuSansMono-Bold; do
-    [ "$site/fonts/$face.ttf" -nt "$dejavu/$face.ttf" ] && continue
+    # Cut again when the face or the letters (this script) change.
+    [ "$site/fonts/$face.ttf" -nt "$dejavu/$face.ttf" ] && [ "$site/fonts/$face.ttf" -nt "$0" ] && continue
     pyftsubset "$dejavu/$face.ttf" --output-file="$site/fonts/$face.ttf" --layout-features='*' --no-hinting \
       --drop-tables+=FFTM \
-      --unicodes="U+0020-007E,U+00A0-00FF,U+0400-045F,U+2010-2027,U+2030-203A,U+2116,U+2122,U+2190-2193,U+2212,U+222B"
+      --unicodes="U+0020-007E,U+00A0-00FF,U+0400-045F,U+0490-0491,U+20AC,U+2010-2027,U+2030-203A,U+2116,U+2122,U+2190-2193,U+2212,U+222B"
   done
   local synth="$web/npm/node_modules/js-synthesizer"
   cp "$synth/dist/js-synthesizer.min.js" "$site/synth/"

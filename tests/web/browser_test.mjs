@@ -261,9 +261,17 @@ try {
   check(Math.abs(scale2 - Math.min(1280 / 656, 640 / 590)) < 1e-6, 'the desktop fits the new window', scale2);
   st = await state();
   check(comp(st, 'Form5', 'Button5').enabled, 'LOAD is offered after the reload');
+  // The music switched off in the options: the game goes on silent.
+  await click('Form5', 'Button4');
+  await clickWhenShown('Form5', 'RadioButton2');
   await click('Form5', 'Button5');
   st = await waitFor('the loaded game', (s) => s.windows.Form1.visible && !s.windows.Form5.visible);
   check(st.state.testStage === 1, 'the game goes on in the classroom', st.state.testStage);
+  const ready = Date.now() + 20000;
+  while (!(music = await page.evaluate(() => Druven.test.music())).ready && Date.now() < ready) await sleep(100);
+  await sleep(500);
+  music = await page.evaluate(() => Druven.test.music());
+  check(st.state.musicOn === false && music.ready && !music.sounding, 'no music with the music option off', music);
   await shot('07-loaded');
 
   // ---- The professor, the briefcase, the failed bribe ----

@@ -554,6 +554,7 @@ const Druven = (() => {
       await music.queue;
       return {
         unlocked: !!audio,
+        ready: !!synth,
         context: audio ? audio.state : 'none',
         sounding: !!(synth && synth.isPlayerPlaying()),
         wanted: music.wanted,
