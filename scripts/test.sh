@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and runs every test: the ordinary build, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a short while.
+# Installs what is missing, builds the game and runs every test: the ordinary build (with the web
+# runner, built into build-web/, against the native one), the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a short while.
 # Usage: scripts/test.sh [--no-sanitize] [--no-fuzz]
 #   FUZZ_SECONDS (default 25) is how long each fuzz target runs.
 set -euo pipefail

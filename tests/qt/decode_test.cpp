@@ -353,14 +353,22 @@ TEST(Decoder, DamagedFilesAreNoPicture) {
         bytes[at + after.size() + 2] = char(bytes[at + after.size() + 2] ^ by);
         return bytes;
     };
-    auto set32 = [](std::string bytes, size_t at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) bytes.at(at + size_t(k)) = char(v >> (8 * k) & 0xFF);
+    auto overlongHuffman = [](std::string bytes) {
+        // The first Huffman table's counts of codes of each length, all at 255: 4080 codes.
+        const size_t at = bytes.find("\xFF\xC4");
+        EXPECT_NE(at, std::string::npos);
+        for (size_t k = 0; k < 16; ++k) bytes.at(at + 5 + k) = char(0xFF);
         return bytes;
     };
+    auto set32 = [](std::string bytes, size_t at, std::uint32_t v) {
+        std::string word;
+        put32(word, v);
+        return bytes.replace(at, 4, word);
+    };
     auto set16 = [](std::string bytes, size_t at, std::uint32_t v) {
-        bytes.at(at) = char(v & 0xFF);
-        bytes.at(at + 1) = char(v >> 8 & 0xFF);
-        return bytes;
+        std::string word;
+        put16(word, v);
+        return bytes.replace(at, 2, word);
     };
     const struct {
         const char* what;
@@ -370,6 +378,14 @@ TEST(Decoder, DamagedFilesAreNoPicture) {
         {"JPEG without its quantization tables", without(jpeg, "\xFF\xDB")},
         {"JPEG without its frame header", without(jpeg, "\xFF\xC0")},
         {"JPEG that announces a picture of 14 GB", huge(jpeg)},
+        {"JPEG whose Huffman table holds more codes than a table can", overlongHuffman(jpeg)},
+        {"JPEG of two frames", [&] {
+             // The frame header once more, before the first scan.
+             const size_t at = jpeg.find("\xFF\xC0");
+             const size_t length = size_t(static_cast<unsigned char>(jpeg[at + 2])) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+             std::string twice = jpeg;
+             return twice.insert(at, jpeg.substr(at, 2 + length));
+         }()},
         {"PNG cut short", png.substr(0, png.size() - 20)},
         {"PNG whose pixel data fails its checksum", changed(png, "IDAT", 0x55)},
         {"PNG with a damaged header", changed(png, "IHDR", 0x7F)},

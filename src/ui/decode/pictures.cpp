@@ -43,12 +43,16 @@ std::uint32_t argb(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint3
 
 // ---- JPEG and PNG ----
 
-// Whether every quantization table the frame of a JPEG names is defined before its first scan.
-// stb_image would decode a file without them into a plain grey picture; libjpeg refuses it, and
-// so does the game.
-bool jpegTablesDefined(std::string_view b) {
-    std::uint32_t defined = 0;  // a bit for each table of the four
+// Whether the tables of a JPEG hold together: every Huffman table of the file (a progressive one
+// defines them between its scans) of no more than the 256 codes a table can have, and every
+// quantization table the frame names defined before the first scan; and one frame, before the first
+// scan. stb_image relies on these without checking them: with too many codes it writes past its
+// tables, with a second frame it reads the buffers the first one freed, and without the
+// quantization tables it decodes a plain grey picture (libjpeg refuses all of them).
+bool jpegTablesSound(std::string_view b) {
+    std::uint32_t defined = 0;  // a bit for each quantization table of the four
     std::uint32_t used = 0;
+    bool scanned = false, framed = false;
     size_t pos = 2;
     while (pos < b.size()) {
         if (byteAt(b, pos) != 0xFF) return false;
@@ -56,24 +60,40 @@ bool jpegTablesDefined(std::string_view b) {
         if (pos >= b.size()) return false;
         const std::uint32_t marker = byteAt(b, pos++);
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
-        if (marker == 0xD9 || pos + 2 > b.size()) return false;
+        if (marker == 0xD9) return scanned;
+        if (pos + 2 > b.size()) return false;
         const size_t length = be16(b, pos);
         if (length < 2 || pos + length > b.size()) return false;
         const std::string_view segment = b.substr(pos + 2, length - 2);
+        pos += length;
         if (marker == 0xDB) {
             for (size_t i = 0; i < segment.size(); i += 1 + (byteAt(segment, i) >> 4 ? 128 : 64))
                 defined |= 1u << (byteAt(segment, i) & 3);
-        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            if (segment.size() < 6) return false;
+        } else if (marker == 0xC4) {
+            for (size_t i = 0; i < segment.size();) {
+                if (i + 17 > segment.size()) return false;
+                size_t codes = 0;
+                for (size_t k = 1; k <= 16; ++k) codes += byteAt(segment, i + k);
+                if (codes > 256) return false;
+                i += 17 + codes;
+            }
+        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC8 && marker != 0xCC) {
+            if (framed || segment.size() < 6) return false;
+            framed = true;
             const size_t components = byteAt(segment, 5);
             if (segment.size() < 6 + 3 * components) return false;
             for (size_t c = 0; c < components; ++c) used |= 1u << (byteAt(segment, 6 + 3 * c + 2) & 3);
         } else if (marker == 0xDA) {
-            return used && (used & defined) == used;
+            if (!framed || (!scanned && !(used && (used & defined) == used))) return false;
+            scanned = true;
+            // The scan's data, up to the next marker (a 0xFF in it is followed by 0x00 or is a
+            // restart marker).
+            while (pos + 1 < b.size() && !(byteAt(b, pos) == 0xFF && byteAt(b, pos + 1) != 0x00 &&
+                                           !(byteAt(b, pos + 1) >= 0xD0 && byteAt(b, pos + 1) <= 0xD7)))
+                ++pos;
         }
-        pos += length;
     }
-    return false;
+    return scanned;
 }
 
 std::optional<Picture> decodeCompressed(std::string_view bytes) {
@@ -273,7 +293,7 @@ std::optional<Picture> decodePictureData(std::string_view bytes) {
     if (bytes.empty() || !pictureComplete(bytes)) return std::nullopt;
     switch (kindOf(bytes)) {
     case Kind::Jpeg:
-        if (!jpegTablesDefined(bytes)) return std::nullopt;
+        if (!jpegTablesSound(bytes)) return std::nullopt;
         return decodeCompressed(bytes);
     case Kind::Png: return decodeCompressed(bytes);
     case Kind::Bitmap: return decodeBitmap(bytes);
