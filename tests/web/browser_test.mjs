@@ -1,7 +1,8 @@
 // The web edition played in headless Chromium by real mouse clicks and keys: from the main menu up
 // the stairs, a conversation with the top student, the card game, the classroom and the save
 // question; the page reloaded, the saved game loaded, and on to the professor, a failed bribe, the
-// mark, the poor student's drinking and the results. What the game shows is checked through the
+// mark, the poor student's drinking and the results; then a second game to the desk and its popup
+// menu of verbs. What the game shows is checked through the
 // page's test hook and screenshots; the music must start after the first click, the game's clocks
 // must stand while the tab is hidden, and the page must fit the browser's window.
 //
@@ -311,6 +312,46 @@ try {
   await page.waitForFunction(() => Druven.isEnded && !document.getElementById('ended').hidden, { timeout: 5000 });
   check(true, 'the game has ended');
   await shot('11-ended');
+  check(errors.length === 0, 'no error on the page', errors);
+
+  // ---- A second game: the desk and its popup menu of verbs ----
+  await page.close();
+  await open(1024, 768);
+  await click('Form5', 'Button1');
+  await waitFor('the corridor', (s) => s.windows.Form1.visible && !s.windows.Form1.minimized);
+  await click('Form1', 'lestn');
+  await clickWhenShown('Form1', 'dvercor');
+  await waitForBox('Сохранить игру?');
+  await answerByMouse('Нет');
+  await waitFor('the classroom', (s) => s.state.testStage === 1);
+  // Something written on the board, so that the desk shows it.
+  await clickWhenShown('Form1', 'melondoska');
+  await clickWhenShown('Form1', 'mel');
+  await click('Form1', 'dosugol');
+  check((await state()).state.wroteOnBoard === true, 'written on the board');
+  await click('Form1', 'SpeedButton2');
+  await click('Form1', 'portf');
+  await click('Form1', 'portf');
+  // The professor hands out the ticket minutes later in the game's time: its clocks are hurried.
+  await page.evaluate(() => Druven.test.clockRate(25));
+  await waitFor('the ticket handed out', (s) => s.state.testStage === 2, 30000);
+  await page.evaluate(() => Druven.test.clockRate(1));
+  await waitFor('the desk', shown('Form1', 'fuckoff'));
+  await click('Form1', 'otlichnik2', 'right');
+  await click('Form1', 'fuckoff', 'right');
+  const items = await page.evaluate(() => Druven.test.menu());
+  check(JSON.stringify(items) === JSON.stringify(['Использовать', 'Посмотреть', 'Кинуть', 'Отдать', 'Взять']), 'the verbs in a popup menu', items);
+  await shot('12-desk-menu');
+  const item = await page.evaluate(() => {
+    const r = [...document.querySelectorAll('.popup .item')].find((e) => e.textContent === 'Использовать').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await page.mouse.click(item.x, item.y);
+  await waitFor('the verb used on the top student', (s) => status(s) === 'Я вам не извращенец какой-нибудь!');
+  check((await page.evaluate(() => Druven.test.menu())) === null, 'the menu chooses the verb and closes');
+  await click('Form1', 'fuckoff', 'right');
+  await page.keyboard.press('Escape');
+  check((await page.evaluate(() => Druven.test.menu())) === null, 'Esc closes the popup menu');
   check(errors.length === 0, 'no error on the page', errors);
   console.log(`${passed} passed, 0 failed`);
 } catch (e) {

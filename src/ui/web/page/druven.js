@@ -321,9 +321,10 @@ const Druven = (() => {
         });
         const fx = w ? w.look.left + (w.el.classList.contains('borderless') ? 0 : FRAME.left) : 0;
         const fy = w ? w.look.top + (w.el.classList.contains('borderless') ? 0 : FRAME.top) : 0;
-        el.style.left = fx + x + 'px';
-        el.style.top = fy + y + 'px';
         el.style.display = 'block';
+        // At the pointer, kept inside the desktop as a desktop keeps a menu on its screen.
+        el.style.left = Math.max(0, Math.min(fx + x, SCREEN_W - el.offsetWidth)) + 'px';
+        el.style.top = Math.max(0, Math.min(fy + y, SCREEN_H - el.offsetHeight)) + 'px';
       },
       close(tell) {
         if (!number) return;
@@ -419,6 +420,7 @@ const Druven = (() => {
     const timers = new Map(); // number -> { interval, due, left }
     const reasons = new Set();
     let handle = 0;
+    let rate = 1; // game milliseconds a millisecond of the page (1 but for the test hook)
     const now = () => performance.now();
     function schedule() {
       clearTimeout(handle);
@@ -436,15 +438,15 @@ const Druven = (() => {
         for (const [n, t] of timers) if (t.due <= at && (!next || t.due < next.due)) { next = t; id = n; }
         if (!next) break;
         // A timer that fell behind by more than its interval takes up its beat from now.
-        next.due += next.interval;
-        if (next.due <= at) next.due = at + next.interval;
+        next.due += next.interval / rate;
+        if (next.due <= at) next.due = at + next.interval / rate;
         call('druven_timer', id);
       }
       schedule();
     }
     return {
       start(n, interval) {
-        const t = { interval, due: now() + interval, left: interval };
+        const t = { interval, due: now() + interval / rate, left: interval / rate };
         timers.set(n, t);
         schedule();
       },
@@ -465,6 +467,15 @@ const Druven = (() => {
       running: () => !reasons.size,
       clear() { timers.clear(); schedule(); },
       list: () => [...timers.entries()].map(([n, t]) => ({ n, interval: t.interval })),
+      setRate(r) {
+        const at = now();
+        for (const t of timers.values()) {
+          t.due = at + ((t.due - at) * rate) / r;
+          t.left = (t.left * rate) / r;
+        }
+        rate = r;
+        schedule();
+      },
     };
   })();
   D.clock = clock;
@@ -719,6 +730,8 @@ const Druven = (() => {
     storeIdle: () => store.idle(),
     timers: () => clock.list(),
     clockRunning: () => clock.running(),
+    // For the browser test only: the game's clocks run so many times faster than the page's.
+    clockRate: (r) => clock.setRate(r > 0 ? r : 1),
     // Where a component of a window lies on the screen (CSS pixels of the page), for a real click.
     pointOf(form, name, dx, dy) {
       const st = D.test.state();
