@@ -10,9 +10,9 @@
 // from the press's event to the end of the next frame the browser paints after it.
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { launchChromium } from '../../tools/web/browser.mjs';
 import { serve } from '../../tools/web/serve.mjs';
 
 const [siteDir, nodeModules, roundsArg] = process.argv.slice(2);
@@ -44,11 +44,8 @@ const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
 
 const server = await serve(siteDir, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'druven-bench-'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, pipe: true });
+const chromium = await launchChromium(puppeteer);
+const { browser } = chromium;
 
 const ready = [];
 const handled = { nothing: [], NEW: [], stairs: [], door: [] };
@@ -110,9 +107,8 @@ try {
     await page.close();
   }
 } finally {
-  await browser.close();
+  await chromium.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 
 const all = fs.readdirSync(siteDir, { recursive: true }).filter((f) => fs.statSync(path.join(siteDir, f)).isFile());

@@ -9,8 +9,8 @@
 // node browser_test.mjs SITE_DIR NODE_MODULES_DIR [SHOTS_DIR]
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
+import { launchChromium } from '../../tools/web/browser.mjs';
 import { serve } from '../../tools/web/serve.mjs';
 
 const [siteDir, nodeModules, shotsArg] = process.argv.slice(2);
@@ -23,24 +23,6 @@ const puppeteer = require('puppeteer-core');
 const shots = path.resolve(shotsArg || path.join(siteDir, '..', 'test-shots'));
 fs.mkdirSync(shots, { recursive: true });
 
-// The browser is Debian's, found on PATH: nothing is downloaded.
-function onPath(names) {
-  for (const dir of (process.env.PATH || '').split(':'))
-    for (const n of names) {
-      const p = path.join(dir, n);
-      try {
-        fs.accessSync(p, fs.constants.X_OK);
-        return p;
-      } catch {}
-    }
-  return null;
-}
-const chromium = onPath(['chromium', 'chromium-browser']);
-if (!chromium) {
-  console.error('browser_test: no chromium on PATH');
-  process.exit(1);
-}
-
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let passed = 0;
 function check(ok, what, found) {
@@ -49,13 +31,10 @@ function check(ok, what, found) {
   console.log('ok -', what);
 }
 
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'druven-browser-'));
 const server = await serve(siteDir, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, pipe: true });
+const chromium = await launchChromium(puppeteer);
+const { browser } = chromium;
 
 let page;
 const errors = [];
@@ -360,7 +339,6 @@ try {
   console.log(`${passed} passed, 1 failed`);
   process.exitCode = 1;
 } finally {
-  await browser.close();
+  await chromium.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }

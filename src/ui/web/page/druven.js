@@ -695,7 +695,12 @@ const Druven = (() => {
     for (const face of ['DejaVu Sans', 'DejaVu Sans Condensed', 'DejaVu Sans Mono'])
       for (const style of ['', 'bold ', 'italic ', 'italic bold ']) faces.push(`${style}12px "${face}"`);
     const [saved] = await Promise.all([store.load(), Promise.all(faces.map((f) => document.fonts.load(f)))]);
-    await loadScript('druven-web.js');
+    try {
+      await loadScript('druven-web.js');
+    } catch (e) {
+      document.getElementById('loading').textContent = 'Не удалось загрузить игру. Обновите страницу.';
+      throw e;
+    }
     const game = {
       preRun: [() => {
         game.FS.mkdir('/save');
@@ -710,7 +715,13 @@ const Druven = (() => {
       printErr: (t) => console.warn(t),
     };
     Module = game;
-    await DruvenGame(game);
+    try {
+      await DruvenGame(game);
+    } catch (e) {
+      const loading = document.getElementById('loading');
+      if (loading) loading.textContent = 'Не удалось загрузить игру. Обновите страницу.';
+      throw e;
+    }
   };
 
   // ---- The test hook: what the game shows, for the browser test ----
