@@ -24,7 +24,7 @@ if [ ! -f "$web/CMakeCache.txt" ]; then
     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DDRUVEN_NATIVE_BUILD="$native_build" >/dev/null ||
     fail "the web build could not be configured"
 fi
-cmake --build "$web" --target druven-replay >"$web/replay-build.log" 2>&1 || {
+cmake --build "$web" --target druven-replay -j 4 >"$web/replay-build.log" 2>&1 || {
   cat "$web/replay-build.log" >&2
   fail "the web runner could not be built"
 }

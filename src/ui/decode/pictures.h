@@ -63,7 +63,7 @@ std::optional<Picture> decodePicture(const std::filesystem::path& path);
 // The same for a picture held in memory.
 std::optional<Picture> decodePictureData(std::string_view bytes);
 
-// A picture of the window design: its PNG bytes decoded, or its ready pixels taken over (their
+// A picture of the window design: its PNG bytes decoded, or a copy of its ready pixels (their
 // colours no longer multiplied by alpha); empty when they do not make a picture.
 std::optional<Picture> decodeDesignPicture(const DesignPicture& picture);
 
