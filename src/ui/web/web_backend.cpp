@@ -102,12 +102,12 @@ void WebBackend::pushWindows() {
 void WebBackend::paint(Form& form, Shown& s) {
     page::beginPaint(idOf(&form));
     PaintState state;
-    if (heldForm_ == &form) state.pressed = s.pressed;
+    state.pressed = heldForm_ == &form ? s.pressed : nullptr;
     paintForm(form, pictures_, state);
     page::endPaint();
     s.painted = lookOf(form);
     s.paintedOnce = true;
-    s.pressedPainted = s.pressed != nullptr;
+    s.pressedPainted = state.pressed;
 }
 
 void WebBackend::refresh() {
@@ -118,8 +118,8 @@ void WebBackend::refresh() {
         Shown& s = shown_[f];
         // Only a window whose picture has changed is drawn again (the card game ticks every few
         // milliseconds, and most ticks change nothing on screen).
-        const bool pressedChanged = heldForm_ == f ? (s.pressed != nullptr) != s.pressedPainted || s.pressed : s.pressedPainted;
-        if (!s.paintedOnce || lookOf(*f) != s.painted || pressedChanged) paint(*f, s);
+        const Component* pressed = heldForm_ == f ? s.pressed : nullptr;
+        if (!s.paintedOnce || lookOf(*f) != s.painted || pressed != s.pressedPainted) paint(*f, s);
     }
 }
 
@@ -277,6 +277,8 @@ bool WebBackend::decodeAhead() {
 
 // ---- Windows ----
 
+// Places, states and the stacking reach the page once the event is handled (pushWindows); here the
+// window that is shown, activated or restored comes to the top of its layer, as on a desktop.
 void WebBackend::windowChanged(Form& form, WindowEvent event) {
     switch (event) {
     case WindowEvent::Shown:
@@ -294,6 +296,7 @@ void WebBackend::windowChanged(Form& form, WindowEvent event) {
     }
 }
 
+// A caption is part of its window's look: the window is painted again once the event is handled.
 void WebBackend::captionChanged(Component&) {}
 
 void WebBackend::showPopupMenu(Menu& menu) {

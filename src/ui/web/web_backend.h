@@ -94,8 +94,8 @@ private:
         std::string caption;
         std::uint64_t painted = 0;
         bool paintedOnce = false;
-        const Component* pressed = nullptr;
-        bool pressedPainted = false;
+        const Component* pressed = nullptr;         // the button held down, while the mouse is over it
+        const Component* pressedPainted = nullptr;  // the one the window was last painted with
     };
     bool takesInput(const Form& form) const;
     void pointerAt(Form& form, int x, int y);
