@@ -38,9 +38,9 @@ const { browser } = chromium;
 
 let page;
 const errors = [];
-async function open(width, height) {
+async function open(width, height, hasTouch = false) {
   page = await browser.newPage();
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, hasTouch });
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(url);
   await page.waitForFunction(() => typeof Druven !== 'undefined' && Druven.test.menuPaintedAt() > 0, { timeout: 20000 });
@@ -81,6 +81,15 @@ async function click(form, name, button = 'left') {
   if (!p) throw new Error(`${form}.${name} is not on the page`);
   await page.mouse.move(p.x, p.y);
   await page.mouse.click(p.x, p.y, { button });
+  await sleep(60);
+}
+// A finger on a touch screen: a tap, or a touch held for a second.
+async function touch(form, name, holdMs = 0) {
+  const p = await page.evaluate((f, n) => Druven.test.pointOf(f, n), form, name);
+  if (!p) throw new Error(`${form}.${name} is not on the page`);
+  await page.touchscreen.touchStart(p.x, p.y);
+  await sleep(holdMs);
+  await page.touchscreen.touchEnd();
   await sleep(60);
 }
 async function clickWhenShown(form, name, button) {
@@ -293,10 +302,10 @@ try {
   await shot('11-ended');
   check(errors.length === 0, 'no error on the page', errors);
 
-  // ---- A second game: the desk and its popup menu of verbs ----
+  // ---- A second game, on a touch screen at first: the desk and its popup menu of verbs ----
   await page.close();
-  await open(1024, 768);
-  await click('Form5', 'Button1');
+  await open(1024, 768, true);
+  await touch('Form5', 'Button1');
   await waitFor('the corridor', (s) => s.windows.Form1.visible && !s.windows.Form1.minimized);
   await click('Form1', 'lestn');
   await clickWhenShown('Form1', 'dvercor');
@@ -316,10 +325,14 @@ try {
   await waitFor('the ticket handed out', (s) => s.state.testStage === 2, 30000);
   await page.evaluate(() => Druven.test.clockRate(1));
   await waitFor('the desk', shown('Form1', 'fuckoff'));
-  await click('Form1', 'otlichnik2', 'right');
-  await click('Form1', 'fuckoff', 'right');
+  // A tap chooses the top student; a tap on the desk opens nothing, a touch held there is the
+  // right button, which opens the verbs' menu.
+  await touch('Form1', 'otlichnik2');
+  await touch('Form1', 'fuckoff');
+  check((await page.evaluate(() => Druven.test.menu())) === null, 'a tap is the left button');
+  await touch('Form1', 'fuckoff', 1000);
   const items = await page.evaluate(() => Druven.test.menu());
-  check(JSON.stringify(items) === JSON.stringify(['Использовать', 'Посмотреть', 'Кинуть', 'Отдать', 'Взять']), 'the verbs in a popup menu', items);
+  check(JSON.stringify(items) === JSON.stringify(['Использовать', 'Посмотреть', 'Кинуть', 'Отдать', 'Взять']), 'a touch held opens the verbs in a popup menu', items);
   await shot('12-desk-menu');
   const item = await page.evaluate(() => {
     const r = [...document.querySelectorAll('.popup .item')].find((e) => e.textContent === 'Использовать').getBoundingClientRect();

@@ -92,17 +92,40 @@ const Druven = (() => {
     el.append(title, canvas);
     desktop.append(el);
     const w = { id, name, el, title, canvas, ctx: canvas.getContext('2d'), width: 0, height: 0 };
+    // A finger has one button: a touch is a left click when it is let go, a touch held for half a
+    // second is the right button (the verbs' menu, the item picked up).
+    let touch = null;
     canvas.addEventListener('pointerdown', (e) => {
       e.preventDefault();
       unlockSound();
       menu.close(false);
       canvas.setPointerCapture(e.pointerId);
       const [x, y] = gamePoint(w, e);
+      if (e.pointerType === 'touch') {
+        clearTimeout(touch && touch.timer);
+        touch = { x, y, timer: setTimeout(() => {
+          touch = null;
+          call('druven_mouse_down', id, x, y, 2);
+        }, 500) };
+        return;
+      }
       call('druven_mouse_down', id, x, y, e.button);
     });
     canvas.addEventListener('pointerup', (e) => {
       const [x, y] = gamePoint(w, e);
+      if (e.pointerType === 'touch') {
+        if (!touch) return;
+        clearTimeout(touch.timer);
+        touch = null;
+        call('druven_mouse_down', id, x, y, 0);
+        call('druven_mouse_up', id, x, y, 0);
+        return;
+      }
       call('druven_mouse_up', id, x, y, e.button);
+    });
+    canvas.addEventListener('pointercancel', () => {
+      if (touch) clearTimeout(touch.timer);
+      touch = null;
     });
     canvas.addEventListener('pointermove', (e) => {
       hint.at(e.clientX, e.clientY);
