@@ -67,9 +67,8 @@ build_site() {
   cp "$native/icons/32/druven2002.png" "$site/icon.png"
   mkdir -p "$site/fonts" "$site/synth"
   local dejavu=/usr/share/fonts/truetype/dejavu face
-  for face in DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique DejaVuSansCondensed \
-    DejaVuSansCondensed-Bold DejaVuSansCondensed-Oblique DejaVuSansCondensed-BoldOblique DejaVuSansMono \
-    DejaVuSansMono-Bold; do
+  rm -f "$site"/fonts/DejaVuSansCondensed*.ttf
+  for face in DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique DejaVuSansMono DejaVuSansMono-Bold; do
     # Cut again when the face or the letters (this script) change.
     [ "$site/fonts/$face.ttf" -nt "$dejavu/$face.ttf" ] && [ "$site/fonts/$face.ttf" -nt "$0" ] && continue
     pyftsubset "$dejavu/$face.ttf" --output-file="$site/fonts/$face.ttf" --layout-features='*' --no-hinting \

@@ -23,10 +23,8 @@ EM_JS(void, druven_fill_rect, (int x, int y, int w, int h, int rgb), { Druven.fi
 EM_JS(void, druven_draw_picture, (int n, int x, int y, double opacity), { Druven.drawPicture(n, x, y, opacity); });
 EM_JS(void, druven_font, (int px, int bold, int italic, int mono, int condensed), { Druven.font(px, bold, italic, mono, condensed); });
 EM_JS(double, druven_text_width, (const char* text, int len), {
-    return Druven.ctx.measureText(UTF8ToString(text, len)).width;
+    return Druven.textWidth(UTF8ToString(text, len));
 });
-EM_JS(double, druven_font_ascent, (), { return Druven.fontAscent(); });
-EM_JS(double, druven_font_descent, (), { return Druven.fontDescent(); });
 EM_JS(void, druven_fill_text, (const char* text, int len, double x, double y, int rgb), {
     Druven.fillText(UTF8ToString(text, len), x, y, rgb);
 });
@@ -82,10 +80,6 @@ void font(int pixelSize, bool bold, bool italic, bool mono, bool condensed) {
     druven_font(pixelSize, bold, italic, mono, condensed);
 }
 double textWidth(const std::string& text) { return druven_text_width(text.data(), int(text.size())); }
-void fontMetrics(double& ascent, double& descent) {
-    ascent = druven_font_ascent();
-    descent = druven_font_descent();
-}
 void fillText(const std::string& text, double x, double baseline, std::uint32_t rgb) {
     if (!text.empty()) druven_fill_text(text.data(), int(text.size()), x, baseline, i(rgb));
 }

@@ -31,8 +31,6 @@ void drawPicture(int picture, int x, int y, double opacity);
 // narrower face).
 void font(int pixelSize, bool bold, bool italic, bool mono, bool condensed);
 double textWidth(const std::string& text);
-// The ascent and descent of the current font, in pixels.
-void fontMetrics(double& ascent, double& descent);
 void fillText(const std::string& text, double x, double baseline, std::uint32_t rgb);
 // Shapes with a pen: a rectangle or ellipse in a box, filled and outlined, smoothed.
 void shape(bool ellipse, double x, double y, double w, double h, bool fill, std::uint32_t fillRgb, bool pen,

@@ -63,9 +63,13 @@ const Metrics& setFont(const FontSpec& f) {
     }
     auto it = metrics.find(f);
     if (it == metrics.end()) {
-        double a = 0, d = 0;
-        page::fontMetrics(a, d);
-        it = metrics.emplace(f, Metrics{int(std::lround(a)), int(std::lround(d))}).first;
+        // Every face of the page (DejaVu Sans, its condensed and fixed-width faces) rises 1901 and
+        // falls 483 of its 2048 units; each is rounded to whole pixels, as the desktop's font engine
+        // does (12 px: 11 and 3), so that lines stand as far apart as on the desktop. The browser's
+        // own figures for the face are the smaller ones of its typographic table.
+        const int ascent = (f.px * 1901 + 1024) / 2048;
+        const int descent = (f.px * 483 + 1024) / 2048;
+        it = metrics.emplace(f, Metrics{ascent, descent}).first;
     }
     return it->second;
 }

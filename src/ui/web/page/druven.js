@@ -219,17 +219,46 @@ const Druven = (() => {
     D.ctx.drawImage(p, x, y);
     D.ctx.globalAlpha = 1;
   };
+  // A condensed font is the face narrowed to three quarters, as the desktop's font engine narrows
+  // a face asked for condensed.
+  let stretch = 1;
   D.font = (px, bold, italic, mono, condensed) => {
-    const face = mono ? 'DejaVu Sans Mono' : condensed ? 'DejaVu Sans Condensed' : 'DejaVu Sans';
+    const face = mono ? 'DejaVu Sans Mono' : 'DejaVu Sans';
     fontString = `${italic ? 'italic ' : ''}${bold ? 'bold ' : ''}${px}px "${face}"`;
+    stretch = condensed ? 0.75 : 1;
     D.ctx.font = fontString;
   };
-  const metrics = () => D.ctx.measureText('Ay');
-  D.fontAscent = () => metrics().fontBoundingBoxAscent;
-  D.fontDescent = () => metrics().fontBoundingBoxDescent;
+  // Text is set as the desktop's font engine sets it: each letter advances by its width rounded to
+  // whole pixels, so that a line is as wide as on the desktop and fits or wraps alike.
+  const advances = new Map(); // font and narrowing -> letter -> advance
+  function advance(ch) {
+    const key = fontString + '/' + stretch;
+    let of = advances.get(key);
+    if (!of) advances.set(key, (of = new Map()));
+    let a = of.get(ch);
+    if (a === undefined) {
+      a = Math.round(D.ctx.measureText(ch).width * stretch);
+      of.set(ch, a);
+    }
+    return a;
+  }
+  D.textWidth = (text) => {
+    let w = 0;
+    for (const ch of text) w += advance(ch);
+    return w;
+  };
   D.fillText = (text, x, y, rgb) => {
-    D.ctx.fillStyle = color(rgb);
-    D.ctx.fillText(text, x, y);
+    const c = D.ctx;
+    c.fillStyle = color(rgb);
+    c.save();
+    c.translate(x, y);
+    c.scale(stretch, 1);
+    let at = 0;
+    for (const ch of text) {
+      if (ch !== ' ') c.fillText(ch, at / stretch, 0);
+      at += advance(ch);
+    }
+    c.restore();
   };
   D.shape = (ellipse, x, y, w, h, fill, fillRgb, pen, penRgb, penWidth, dashed) => {
     const c = D.ctx;
@@ -715,7 +744,7 @@ const Druven = (() => {
     });
     if (document.hidden) clock.pause('hidden');
     const faces = [];
-    for (const face of ['DejaVu Sans', 'DejaVu Sans Condensed', 'DejaVu Sans Mono'])
+    for (const face of ['DejaVu Sans', 'DejaVu Sans Mono'])
       for (const style of ['', 'bold ', 'italic ', 'italic bold ']) faces.push(`${style}12px "${face}"`);
     const [saved] = await Promise.all([store.load(), Promise.all(faces.map((f) => document.fonts.load(f)))]);
     try {
