@@ -521,8 +521,11 @@ std::optional<PagePicture> handOver(std::optional<RgbaPicture> px, int& next) {
 }  // namespace
 
 std::optional<PagePicture> PagePictures::file(const std::string& gameFile) {
+    // The name as the game spells it finds the picture at once; the first time, the file is found
+    // in the game folder (a search of its folders, each name matched without regard to case).
+    if (auto named = byName_.find(gameFile); named != byName_.end()) return named->second;
     auto path = files_.resolve(gameFile);
-    if (!path) return std::nullopt;
+    if (!path) return byName_[gameFile] = std::nullopt;
     const std::string key = path->string();
     auto it = files_decoded_.find(key);
     if (it == files_decoded_.end()) {
@@ -531,7 +534,7 @@ std::optional<PagePicture> PagePictures::file(const std::string& gameFile) {
         const bool whole = bytes && pictureComplete(*bytes);
         it = files_decoded_.emplace(key, handOver(whole ? decodePixels(*bytes) : std::nullopt, next_)).first;
     }
-    return it->second;
+    return byName_[gameFile] = it->second;
 }
 
 std::optional<PagePicture> PagePictures::design(const std::string& name) {

@@ -38,7 +38,8 @@ public:
 
 private:
     const GameFiles& files_;
-    std::map<std::string, std::optional<PagePicture>> files_decoded_;
+    std::map<std::string, std::optional<PagePicture>> files_decoded_;  // by place in the game folder
+    std::map<std::string, std::optional<PagePicture>> byName_;         // by the name the game gives
     std::map<std::string, std::optional<PagePicture>> design_;
     int next_ = 1;
 };
