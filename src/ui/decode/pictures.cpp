@@ -45,14 +45,13 @@ std::uint32_t argb(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint3
 
 // Whether the tables of a JPEG hold together: every Huffman table of the file (a progressive one
 // defines them between its scans) of no more than the 256 codes a table can have, and every
-// quantization table the frame names defined before the first scan; and one frame, before the first
-// scan. stb_image relies on these without checking them: with too many codes it writes past its
-// tables, with a second frame it reads the buffers the first one freed, and without the
-// quantization tables it decodes a plain grey picture (libjpeg refuses all of them).
+// quantization table the frame names defined before the first scan. stb_image relies on both
+// without checking them: with too many codes it writes past its tables, and without the
+// quantization tables it decodes a plain grey picture (libjpeg refuses both).
 bool jpegTablesSound(std::string_view b) {
     std::uint32_t defined = 0;  // a bit for each quantization table of the four
     std::uint32_t used = 0;
-    bool scanned = false, framed = false;
+    bool scanned = false;
     size_t pos = 2;
     while (pos < b.size()) {
         if (byteAt(b, pos) != 0xFF) return false;
@@ -78,13 +77,12 @@ bool jpegTablesSound(std::string_view b) {
                 i += 17 + codes;
             }
         } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC8 && marker != 0xCC) {
-            if (framed || segment.size() < 6) return false;
-            framed = true;
+            if (segment.size() < 6) return false;
             const size_t components = byteAt(segment, 5);
             if (segment.size() < 6 + 3 * components) return false;
             for (size_t c = 0; c < components; ++c) used |= 1u << (byteAt(segment, 6 + 3 * c + 2) & 3);
         } else if (marker == 0xDA) {
-            if (!framed || (!scanned && !(used && (used & defined) == used))) return false;
+            if (!scanned && !(used && (used & defined) == used)) return false;
             scanned = true;
             // The scan's data, up to the next marker (a 0xFF in it is followed by 0x00 or is a
             // restart marker).
