@@ -31,3 +31,7 @@ target_link_options(druven-replay PRIVATE
 add_dependencies(druven-replay web_runtime_tree)
 
 # ---- The page ----
+# druven-web.js, .wasm and .data in the site folder: the engine over the web backend, the runtime
+# tree preloaded as its game folder (see src/ui/web).
+set(DRUVEN_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the site is built")
+add_subdirectory(src/ui/web)

@@ -11,13 +11,15 @@ packages=(
   timgm6mb-soundfont fonts-dejavu-core pulseaudio
   libgtest-dev
   clang-14 libclang-rt-14-dev
-  emscripten nodejs
+  emscripten nodejs chromium fonts-dejavu-extra fonttools
   desktop-file-utils appstream dpkg-dev groff-base debhelper lintian file
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm may come with a node from elsewhere; Debian's is taken where there is none.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()

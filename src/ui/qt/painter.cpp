@@ -708,43 +708,18 @@ namespace {
 
 void mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
 
-// A digest of a component's own look (its children have their own).
-std::size_t ownLook(const Component& c) {
-    const std::hash<std::string> text;
-    std::size_t h = 0;
-    mix(h, std::size_t(c.visible) | std::size_t(c.enabled) << 1 | std::size_t(c.checked) << 2 |
-               std::size_t(c.transparent) << 3 | std::size_t(c.center) << 4 | std::size_t(c.wordWrap) << 5 |
-               std::size_t(c.alignBottom) << 6 | std::size_t(c.textAlign) << 8);
-    if (!c.visible) return h;
-    mix(h, std::size_t(c.left) << 32 ^ std::size_t(c.top));
-    mix(h, std::size_t(c.width) << 32 ^ std::size_t(c.height));
-    mix(h, c.color);
-    mix(h, std::size_t(c.scrollTop) << 1 ^ std::size_t(c.scrollBar));
-    mix(h, text(c.picture));
-    mix(h, text(c.designPicture));
-    mix(h, text(c.caption()));
-    for (const std::string& l : c.lines) mix(h, text(l));
-    mix(h, text(c.font.family));
-    mix(h, std::size_t(c.font.pixelSize) << 32 ^ c.font.color ^ std::size_t(c.font.bold) << 30 ^
-               std::size_t(c.font.italic) << 31);
-    mix(h, c.font.outlineColor ^ std::size_t(c.font.outlined) << 32 ^ std::size_t(c.font.condensed) << 33 ^
-               std::size_t(c.textRoom) << 40);
-    mix(h, c.penColor ^ std::size_t(c.penWidth) << 24 ^ std::size_t(c.penDashed) << 31 ^ std::size_t(c.circle) << 30);
-    return h;
-}
-
 // The pieces of these siblings and their children, as paintSiblings paints them: each within the
 // box of the component it lies in (clip, in window coordinates; at is where that box begins).
 void addPieces(const std::vector<Component*>& siblings, QPoint at, const QRect& clip, std::vector<Piece>& out) {
     for (const Component* c : Form::paintOrder(siblings)) {
         if (!c->visible || clip.isEmpty()) {
-            out.push_back({c, QRect(), ownLook(*c)});
+            out.push_back({c, QRect(), ownLookOf(*c)});
             addPieces(c->children, at, QRect(), out);
             continue;
         }
         const QPoint topLeft = at + QPoint(c->left, c->top);
         const QRect box(topLeft, QSize(c->width, c->height));
-        out.push_back({c, drawnArea(*c) & clip, ownLook(*c)});
+        out.push_back({c, drawnArea(*c) & clip, ownLookOf(*c)});
         addPieces(c->children, topLeft, box & clip, out);
     }
 }

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/look.h"
+
 class QPainter;
 
 namespace ui {
