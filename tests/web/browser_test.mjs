@@ -268,7 +268,7 @@ try {
   await click('Form1', 'SpeedButton3');
   await click('Form1', 'prepod');
   await waitFor('the professor speaks', (s) => s.windows.Form2.visible);
-  for (const n of [1, 1, 1, 2]) await reply(n);
+  for (const n of [2, 3, 2, 2]) await reply(n);
   await waitFor('the professor done', (s) => !s.windows.Form2.visible);
   await click('Form1', 'SpeedButton2');
   for (let i = 0; i < 3; ++i) await click('Form1', 'portf');
@@ -288,7 +288,7 @@ try {
   await click('Form1', 'dvoechnik2');
   await waitFor('the poor student speaks', (s) => s.windows.Form2.visible);
   await reply(1);
-  await waitForBox('Взятка не удалась. Подкупать тоже надо уметь.');
+  await waitForBox('Взятка не удалась. Профессор не берёт — он принимает. Почувствуйте разницу.');
   await shot('10-results');
   await answerByMouse('OK');
   await waitForBox('Сдал на 2');
