@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "ui/component.h"
 #include "ui/decode/complete.h"
 #include "ui/design.h"
+#include "ui/fit.h"
 #include "ui/files.h"
 #include "ui/web/page_calls.h"
 #include "ui/web/pixels.h"
@@ -77,7 +80,7 @@ const Metrics& setFont(const FontSpec& f) {
 // The game names its faces as a desktop does ("Sans", "Monospace"); the page has the game's own,
 // DejaVu Sans and DejaVu Sans Mono, and a face it does not hold is drawn in DejaVu Sans.
 FontSpec specOf(const Font& f) {
-    return {std::max(1, f.pixelSize), f.bold, f.italic, f.family == "Monospace" || f.family == "monospace", false};
+    return {std::max(1, f.pixelSize), f.bold, f.italic, f.family == "Monospace" || f.family == "monospace", f.condensed};
 }
 
 double widthOf(const FontSpec& f, const std::string& s) {
@@ -138,17 +141,25 @@ int widest(const FontSpec& f, const std::vector<std::string>& lines) {
 }
 
 // The window design was laid out for the narrow fonts of its time: a text that does not fit its box
-// in the font asked for is set narrower, then a little smaller, rather than cut off.
+// in the font asked for is set narrower, then a little smaller, rather than cut off (the rule every
+// backend follows).
 FontSpec fitted(FontSpec f, const std::vector<std::string>& lines, int width) {
-    if (width <= 0 || widest(f, lines) <= width) return f;
-    f.condensed = true;
-    const int size = f.px;
-    for (int px = size; px >= std::max(6, size * 3 / 4); --px) {
-        f.px = px;
-        if (widest(f, lines) <= width) break;
-    }
+    Font font;
+    font.pixelSize = f.px;
+    font.condensed = f.condensed;
+    const Font fit = fitToRoom(font, width, [&](const Font& tried) {
+        FontSpec t = f;
+        t.px = tried.pixelSize;
+        t.condensed = tried.condensed;
+        return widest(t, lines);
+    });
+    f.px = fit.pixelSize;
+    f.condensed = fit.condensed;
     return f;
 }
+
+// The edge drawn around outlined letters, on every side.
+constexpr int kOutline = 2;
 
 enum Flags {
     AlignLeft = 0,
@@ -206,7 +217,15 @@ void drawTextLines(const FontSpec& f, const Rect& r, int flags, const std::strin
     }
 }
 
-void text(const FontSpec& f, const Rect& r, int flags, const std::string& s, std::uint32_t color, bool enabled) {
+void text(const FontSpec& f, const Rect& r, int flags, const std::string& s, std::uint32_t color, bool enabled,
+          const std::optional<std::uint32_t>& edge = std::nullopt) {
+    if (edge && enabled) {
+        // The letters drawn over and over, shifted up to two pixels every way, make their edge.
+        for (int dy = -kOutline; dy <= kOutline; ++dy)
+            for (int dx = -kOutline; dx <= kOutline; ++dx)
+                if ((dx || dy) && std::abs(dx) + std::abs(dy) < 2 * kOutline)
+                    drawTextLines(f, r.translated(dx, dy), flags, s, *edge);
+    }
     if (!enabled) {
         drawTextLines(f, r.translated(1, 1), flags, s, kHighlight);
         drawTextLines(f, r, flags, s, kGrayText);
@@ -294,12 +313,22 @@ int lineHeight(const Component& c) { return setFont(specOf(c.font)).height(); }
 
 namespace {
 
-std::pair<int, int> labelTextSize(const Component& label) {
+// The font a label is drawn in: a label that sizes itself to its text keeps to its room.
+FontSpec labelFont(const Component& label) {
     const FontSpec f = specOf(label.font);
+    if (!label.autoSizeText || label.textRoom <= 0 || label.caption().empty()) return f;
+    return fitted(f, splitLines(label.caption()), label.textRoom);
+}
+
+std::pair<int, int> labelTextSize(const Component& label) {
+    // As high as in its own font, as wide as in the font it is drawn in.
+    const Metrics& own = setFont(specOf(label.font));
+    const int lineHeight = own.height();
+    if (label.caption().empty()) return {0, lineHeight};
+    const FontSpec f = labelFont(label);
     const Metrics& m = setFont(f);
-    if (label.caption().empty()) return {0, m.height()};
     const std::vector<std::string> lines = splitLines(label.caption());
-    return {widest(f, lines) + (label.font.italic ? m.height() / 6 : 0), int(lines.size()) * m.height()};
+    return {widest(f, lines) + (label.font.italic ? m.height() / 6 : 0), int(lines.size()) * lineHeight};
 }
 
 void paintLabel(const Component& c) {
@@ -310,7 +339,12 @@ void paintLabel(const Component& c) {
     }
     if (!c.transparent) page::fillRect(r.x, r.y, r.w, r.h, c.color == colors::btnFace ? groundOf(c) : c.color);
     if (c.caption().empty()) return;
-    FontSpec f = specOf(c.font);
+    FontSpec f = labelFont(c);
+    std::optional<std::uint32_t> edge;
+    if (c.font.outlined) {
+        edge = c.font.outlineColor;
+        if (!c.autoSizeText) r = r.adjusted(kOutline, kOutline, -kOutline, -kOutline);
+    }
     int flags = 0;
     if (!c.autoSizeText) {
         flags |= alignFlags(c.textAlign) | (c.alignBottom ? AlignBottom : AlignTop);
@@ -318,8 +352,11 @@ void paintLabel(const Component& c) {
             flags |= WordWrap;
         else
             f = fitted(f, splitLines(c.caption()), r.w);
+    } else if (c.textRoom > 0) {
+        // A line set smaller to fit keeps its place on the line it was given.
+        flags |= c.alignBottom ? AlignBottom : AlignVCenter;
     }
-    text(f, r, flags, c.caption(), c.font.color, c.enabled);
+    text(f, r, flags, c.caption(), c.font.color, c.enabled, edge);
 }
 
 void paintButton(const Component& c, bool down) {
