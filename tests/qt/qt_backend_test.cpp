@@ -453,7 +453,7 @@ TEST_F(QtFolder, MusicPlaysStopsAndRewindsThroughFluidSynth) {
     const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
                              std::string("MTrk\0\0\0\x0c\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 20);
     writeFile(root / "music" / "note.mid", midi);
-    ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"file"}, (root / "out.wav").string());
+    ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"file"}, (root / "out.raw").string());
     ASSERT_TRUE(music.open(root / "music" / "note.mid"));
     ASSERT_FALSE(music.silent());
     EXPECT_FALSE(music.sounding());
@@ -488,7 +488,7 @@ TEST_F(QtFolder, TheSynthesizerRunsOnlyWhileATrackSounds) {
     const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
                              std::string("MTrk\0\0\0\x0c\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 20);
     writeFile(root / "music" / "note.mid", midi);
-    ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"file"}, (root / "out.wav").string());
+    ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"file"}, (root / "out.raw").string());
     const fs::path track = fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus2.mid";
 
     struct Ending {

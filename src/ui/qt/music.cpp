@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -194,22 +195,25 @@ bool MusicPlayer::ensureSynth() {
         silenceAlsa();
         std::vector<std::string> offered;
         fl().fluid_settings_foreach_option(settings_, "audio.driver", &offered, collectOption);
-        if (!fileOutput_.empty()) fl().fluid_settings_setstr(settings_, "audio.file.name", fileOutput_.c_str());
-        for (const std::string& name : drivers_) {
+                for (const std::string& name : drivers_) {
             if (name == "pulseaudio") {
                 pulse_ = PulseOutput::open(kSampleRate, [this](float* l, float* r, int n) { renderBlock(l, r, n); });
                 if (pulse_) break;
                 continue;
             }
+            if (name == "file") {
+                if (startFileOutput()) break;
+                continue;
+            }
             if (std::find(offered.begin(), offered.end(), name) == offered.end()) continue;
             fl().fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             // The sound is made through the player's own callback, so that a track is never
-            // changed while the sound device's thread is in the middle of playing it.
+            // changed while the sound device's thread is in the middle of playing it. A driver
+            // that cannot call back would play the synthesizer unguarded: it is not used.
             driver_ = fl().new_fluid_audio_driver2(settings_, &MusicPlayer::render, this);
-            if (!driver_) driver_ = fl().new_fluid_audio_driver(settings_, synth_);  // a driver without callbacks
             if (driver_) break;
         }
-        if (!driver_ && !pulse_) why = "no sound device is available";
+        if (!driver_ && !pulse_ && !fileOutputOn_) why = "no sound device is available";
     }
     // The soundfont is loaded last: without a sound device it is not needed at all.
     if (!why && fl().fluid_synth_sfload(synth_, font->c_str(), 0) == FLUID_FAILED) why = "the soundfont does not load";
@@ -226,6 +230,7 @@ bool MusicPlayer::ensureSynth() {
 void MusicPlayer::release() {
     // The sound device's thread ends first: nothing plays the synthesizer while it is taken apart.
     pulse_.reset();
+    stopFileOutput();
     if (driver_) fl().delete_fluid_audio_driver(driver_);
     driver_ = nullptr;
     if (player_) fl().delete_fluid_player(player_);
@@ -234,6 +239,35 @@ void MusicPlayer::release() {
     synth_ = nullptr;
     if (settings_) fl().delete_fluid_settings(settings_);
     settings_ = nullptr;
+}
+
+bool MusicPlayer::startFileOutput() {
+    std::FILE* out = fileOutput_.empty() ? nullptr : std::fopen(fileOutput_.c_str(), "wb");
+    if (!out) return false;
+    fileOutputOn_ = true;
+    fileOutputThread_ = std::thread([this, out] {
+        constexpr int kFrames = 1024;
+        std::vector<float> left(kFrames), right(kFrames), frames(2 * kFrames);
+        auto due = std::chrono::steady_clock::now();
+        while (fileOutputOn_) {
+            float* bufs[2] = {left.data(), right.data()};
+            render(this, kFrames, 0, nullptr, 2, bufs);
+            for (int i = 0; i < kFrames; ++i) {
+                frames[size_t(2 * i)] = left[size_t(i)];
+                frames[size_t(2 * i + 1)] = right[size_t(i)];
+            }
+            std::fwrite(frames.data(), sizeof(float), frames.size(), out);
+            due += std::chrono::microseconds(1'000'000LL * kFrames / kSampleRate);
+            std::this_thread::sleep_until(due);
+        }
+        std::fclose(out);
+    });
+    return true;
+}
+
+void MusicPlayer::stopFileOutput() {
+    fileOutputOn_ = false;
+    if (fileOutputThread_.joinable()) fileOutputThread_.join();
 }
 
 void MusicPlayer::tidy() {

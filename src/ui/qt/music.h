@@ -43,7 +43,8 @@ private:
 class MusicPlayer {
 public:
     // The soundfonts tried, in order (the first readable one is used), and FluidSynth's audio
-    // drivers tried, in order ("file" writes to fileOutput instead of a sound device).
+    // drivers tried, in order ("file" writes the raw stereo samples to fileOutput, at the pace of
+    // a sound device, instead of playing them).
     explicit MusicPlayer(std::vector<std::filesystem::path> soundFonts = defaultSoundFonts(),
                          std::vector<std::string> drivers = desktopDrivers(), std::string fileOutput = {});
     ~MusicPlayer();
@@ -105,6 +106,8 @@ private:
     void dropPlayer();
     bool makePlayer();
     void startPlaying();
+    bool startFileOutput();
+    void stopFileOutput();
 
     std::vector<std::filesystem::path> soundFonts_;
     std::vector<std::string> drivers_;
@@ -113,6 +116,8 @@ private:
     _fluid_synth_t* synth_ = nullptr;
     _fluid_audio_driver_t* driver_ = nullptr;
     std::unique_ptr<PulseOutput> pulse_;
+    std::thread fileOutputThread_;
+    std::atomic<bool> fileOutputOn_{false};
     _fluid_player_t* player_ = nullptr;
     std::string midi_;
     bool open_ = false;
