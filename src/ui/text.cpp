@@ -86,13 +86,15 @@ struct Cp1251Table {
 std::string fromCp1251(const std::string& bytes) {
     static const Cp1251Table table;
     if (!table.ok) return bytes;
-    std::string out(bytes.size() * 3, '\0');
-    size_t at = 0;
+    std::string out;
+    out.reserve(bytes.size() * 2);
     for (unsigned char b : bytes) {
         const Cp1251Table::Char& c = table.utf8[b];
-        for (unsigned char i = 0; i < c.length; ++i) out[at++] = c.bytes[i];
+        if (c.length == 1)
+            out.push_back(c.bytes[0]);
+        else
+            out.append(c.bytes, c.length);
     }
-    out.resize(at);
     return out;
 }
 

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 namespace ui {
 
 std::string quote(const std::string& text) {
-    std::string out = "\"";
+    std::string out;
+    out.reserve(text.size() + 8);
+    out += '"';
     for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';
         if (c == '\n') {
@@ -22,7 +24,8 @@ std::string quote(const std::string& text) {
         }
         out += c;
     }
-    return out + "\"";
+    out += '"';
+    return out;
 }
 
 HeadlessBackend::HeadlessBackend(fs::path root, fs::path saveDir) : files_(std::move(root), std::move(saveDir)) {}
