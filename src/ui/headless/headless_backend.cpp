@@ -16,6 +16,12 @@ std::string quote(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 8);
     out += '"';
+    if (text.find_first_of("\"\\\n") == std::string::npos) {
+        // Nothing to escape: the text as it is.
+        out += text;
+        out += '"';
+        return out;
+    }
     for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';
         if (c == '\n') {
