@@ -177,3 +177,33 @@ TEST(GameFiles, AReadFileIsReadAgainAfterAnyChange) {
     fs::remove_all(root);
     fs::remove_all(elsewhere);
 }
+
+// Within one span of LookOnce the disk watch is looked at once: what the game itself writes or
+// removes is still read back as it is now, and a change made in the span is seen once it is over.
+TEST(GameFiles, LookingOnceStillSeesTheGamesOwnWritesAndLaterChanges) {
+    const fs::path root = test::scratchDir();
+    touch(root / "data" / "data4.dat", "aaaa");
+    ui::GameFiles game(root, root);
+    {
+        ui::GameFiles::LookOnce span;
+        EXPECT_EQ(game.read("data\\data4.dat"), "aaaa");
+        ASSERT_TRUE(game.write("data\\data4.dat", "bb"));
+        EXPECT_EQ(game.read("data\\data4.dat"), "bb");
+        ASSERT_TRUE(game.remove("data\\data4.dat"));
+        EXPECT_EQ(game.read("data\\data4.dat"), std::nullopt);
+        ASSERT_TRUE(game.write("data\\data4.dat", "cc"));
+        EXPECT_EQ(game.read("data\\data4.dat"), "cc");
+        touch(root / "data" / "data4.dat", "dd");
+    }
+    EXPECT_EQ(game.read("data\\data4.dat"), "dd");
+    {
+        // A span inside another is the same span; the next one looks afresh.
+        ui::GameFiles::LookOnce outer;
+        EXPECT_EQ(game.read("data\\data4.dat"), "dd");
+        { ui::GameFiles::LookOnce inner; }
+        touch(root / "data" / "data4.dat", "ee");
+    }
+    ui::GameFiles::LookOnce next;
+    EXPECT_EQ(game.read("data\\data4.dat"), "ee");
+    fs::remove_all(root);
+}

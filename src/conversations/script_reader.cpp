@@ -11,20 +11,50 @@ namespace {
 // line ended with a line feed.
 bool readLine(std::string_view stored, size_t& pos, std::string& line) {
     line.clear();
-    while (pos < stored.size()) {
-        const unsigned char raw = static_cast<unsigned char>(stored[pos]);
-        if (raw == kEndOfFile) return false;
-        ++pos;
-        const unsigned char plain = unscrambleByte(raw);
-        if (plain == '\n') return true;
-        if (plain == '\r') continue;
-        line.push_back(static_cast<char>(plain));
-    }
-    return false;
+    const char storedLineFeed = static_cast<char>(scrambleByte('\n'));
+    const char storedReturn = static_cast<char>(scrambleByte('\r'));
+    const char storedEnd = static_cast<char>(kEndOfFile);
+    size_t end = pos;
+    while (end < stored.size() && stored[end] != storedLineFeed && stored[end] != storedEnd) ++end;
+    line.reserve(end - pos);
+    for (size_t i = pos; i < end; ++i)
+        if (stored[i] != storedReturn)
+            line.push_back(static_cast<char>(unscrambleByte(static_cast<unsigned char>(stored[i]))));
+    const bool ended = end < stored.size() && stored[end] == storedLineFeed;
+    pos = ended ? end + 1 : end;
+    return ended;
 }
 
 bool atEnd(std::string_view stored, size_t pos) {
     return pos >= stored.size() || static_cast<unsigned char>(stored[pos]) == kEndOfFile;
+}
+
+// Whether the line that begins at `pos` begins with the two plain characters of `code` (a carriage
+// return, dropped wherever it stands, is skipped); only the bytes needed are looked at.
+bool lineStartsWith(std::string_view stored, size_t pos, std::string_view code) {
+    size_t matched = 0;
+    while (matched < 2 && pos < stored.size()) {
+        const unsigned char raw = static_cast<unsigned char>(stored[pos++]);
+        if (raw == kEndOfFile) return false;
+        const unsigned char plain = unscrambleByte(raw);
+        if (plain == '\n') return false;
+        if (plain == '\r') continue;
+        if (static_cast<char>(plain) != code[matched]) return false;
+        ++matched;
+    }
+    return matched == 2;
+}
+
+// Moves `pos` past the line that begins there (after its line feed, or to the end of the file).
+void skipLine(std::string_view stored, size_t& pos) {
+    const char storedLineFeed = static_cast<char>(scrambleByte('\n'));
+    constexpr char storedEnd = static_cast<char>(kEndOfFile);
+    while (pos < stored.size()) {
+        const char raw = stored[pos];
+        if (raw == storedEnd) return;
+        ++pos;
+        if (raw == storedLineFeed) return;
+    }
 }
 
 }  // namespace
@@ -32,21 +62,20 @@ bool atEnd(std::string_view stored, size_t pos) {
 NodeRead readNode(std::string_view stored, std::string_view code) {
     NodeRead out;
     size_t pos = 0;
-    std::string line;
     while (true) {
         if (atEnd(stored, pos)) {
             out.fault = ReadFault::NodeMissing;
             return out;
         }
-        const bool ended = readLine(stored, pos, line);
-        if (line.size() >= 2 && code.size() == 2 && line.compare(0, 2, code) == 0) {
-            out.node.nodeLine = line;
+        if (code.size() == 2 && lineStartsWith(stored, pos, code)) {
+            const bool ended = readLine(stored, pos, out.node.nodeLine);
             if (!ended) {
                 out.fault = ReadFault::EndsInsideNode;
                 return out;
             }
             break;
         }
+        skipLine(stored, pos);
     }
     for (int i = 0; i < 3; ++i) {
         // The first two reply lines must end with a line feed; the third may end with the file.

@@ -231,9 +231,9 @@ static Component* hitIn(const std::vector<Component*>& siblings, int x, int y, b
     for (size_t i = 0; i < 2 * siblings.size(); ++i) {
         const bool windowedPass = i < siblings.size();
         Component* c = siblings[siblings.size() - 1 - i % siblings.size()];
-        if (c->windowed() != windowedPass) continue;
         if (!c->visible) continue;
         if (x < c->left || y < c->top || x >= c->left + c->width || y >= c->top + c->height) continue;
+        if (c->windowed() != windowedPass) continue;
         if (!c->children.empty()) {
             if (Component* inner = hitIn(c->children, x - c->left, y - c->top, forClicks)) return inner;
         }

@@ -96,6 +96,7 @@ struct DiskWatch {
     int fd = -1;
     bool unavailable = false;
     std::uint64_t state = 1;
+    std::uint64_t ownChanges = 0;  // files written or removed through GameFiles
     std::unordered_set<std::string> watched;
 
     static constexpr std::uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
@@ -136,6 +137,21 @@ struct DiskWatch {
 DiskWatch& diskWatch() {
     static DiskWatch watch;
     return watch;
+}
+
+// The LookOnce spans open on this thread, and what the watch's own changes stood at when it was
+// last looked at in them (none yet: looked is false).
+struct LookSpan {
+    int depth = 0;
+    bool looked = false;
+    std::uint64_t ownChanges = 0;
+};
+thread_local LookSpan lookSpan;
+
+void ownChange() {
+    DiskWatch& w = diskWatch();
+    std::lock_guard lock(w.mutex);
+    ++w.ownChanges;
 }
 
 // What files held when they were read, by place, while the disk watch's state stays the same.
@@ -244,8 +260,21 @@ std::optional<fs::path> GameFiles::locate(const std::string& gameName) const {
 std::uint64_t GameFiles::folderState() const {
     DiskWatch& w = diskWatch();
     std::lock_guard lock(w.mutex);
-    w.look();
+    LookSpan& span = lookSpan;
+    if (span.depth == 0 || !span.looked || span.ownChanges != w.ownChanges) {
+        w.look();
+        span.looked = span.depth > 0;
+        span.ownChanges = w.ownChanges;
+    }
     return w.unavailable ? 0 : w.state;
+}
+
+GameFiles::LookOnce::LookOnce() {
+    if (lookSpan.depth++ == 0) lookSpan.looked = false;
+}
+
+GameFiles::LookOnce::~LookOnce() {
+    if (--lookSpan.depth == 0) lookSpan.looked = false;
 }
 
 bool GameFiles::watch(const fs::path& file) const {
@@ -308,6 +337,7 @@ bool GameFiles::write(const std::string& gameName, const std::string& bytes) con
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(buf.data(), p->c_str()) == 0;
     if (!ok) ::unlink(buf.data());
+    ownChange();
     return ok;
 }
 
@@ -318,6 +348,7 @@ bool GameFiles::remove(const std::string& gameName) const {
     bool removed = fs::remove(*p, ec);
     if (!removed)
         if (auto again = resolveAgain(gameName, *p)) removed = fs::remove(*again, ec);
+    ownChange();
     return removed;
 }
 

@@ -42,6 +42,17 @@ public:
     // down to it, watched from now on (false when that cannot be done): watch first, then read,
     // then keep what was read only if the number has not changed meanwhile.
     std::uint64_t folderState() const;
+    // While one is alive on a thread, folderState looks at the disk watch once there (and again
+    // after a file is written or removed through GameFiles), not at every file asked for: a program
+    // that answers one input in it reads the disk as it was when the answer began. Changes reported
+    // meanwhile are taken in by the first look after it.
+    class LookOnce {
+    public:
+        LookOnce();
+        ~LookOnce();
+        LookOnce(const LookOnce&) = delete;
+        LookOnce& operator=(const LookOnce&) = delete;
+    };
     bool watch(const std::filesystem::path& file) const;
     // Writes through a temporary file beside the target that then replaces it, so that a failed
     // write never destroys what was there.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace ui {
@@ -63,6 +64,7 @@ struct Cp1251Table {
     };
     std::array<Char, 256> utf8{};
     bool ok = false;
+    size_t longest = 1;  // bytes of the longest character
     Cp1251Table() {
         Converter from("UTF-8", "CP1251");
         ok = from.ok();
@@ -77,6 +79,7 @@ struct Cp1251Table {
             }
             c.length = static_cast<unsigned char>(s.size());
             std::copy(s.begin(), s.end(), c.bytes);
+            longest = std::max(longest, size_t(c.length));
         }
     }
 };
@@ -86,13 +89,16 @@ struct Cp1251Table {
 std::string fromCp1251(const std::string& bytes) {
     static const Cp1251Table table;
     if (!table.ok) return bytes;
-    std::string out(bytes.size() * 3, '\0');
-    size_t at = 0;
+    // Each character's four bytes are copied whole and only its own length is kept: room for the
+    // longest character, and for the unused bytes of the last one.
+    std::string out(bytes.size() * table.longest + sizeof(Cp1251Table::Char::bytes), '\0');
+    char* at = out.data();
     for (unsigned char b : bytes) {
         const Cp1251Table::Char& c = table.utf8[b];
-        for (unsigned char i = 0; i < c.length; ++i) out[at++] = c.bytes[i];
+        std::memcpy(at, c.bytes, sizeof c.bytes);
+        at += c.length;
     }
-    out.resize(at);
+    out.resize(size_t(at - out.data()));
     return out;
 }
 

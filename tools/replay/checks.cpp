@@ -240,6 +240,7 @@ CommandRegistrar confirm{{"expect confirm", false, [](const Line& l) { return ch
 // as the game names it ("music\mus1.mid").
 std::string unescaped(const std::string& line) {
     std::string out;
+    out.reserve(line.size());
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == '"')) ++i;
         out += line[i];
@@ -248,7 +249,9 @@ std::string unescaped(const std::string& line) {
 }
 
 bool mentions(const std::string& line, const std::string& text) {
-    return line.find(text) != std::string::npos || unescaped(line).find(text) != std::string::npos;
+    if (line.find(text) != std::string::npos) return true;
+    // A line without a backslash has no escape to undo.
+    return line.find('\\') != std::string::npos && unescaped(line).find(text) != std::string::npos;
 }
 
 // The transcript: `expect logged "T"` holds when a line written since the last match contains T

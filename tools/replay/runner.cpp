@@ -308,6 +308,8 @@ int Runner::play(const Scenario& sc) {
             line_ = &l;
             const Command* cmd = findCommand(l.command);
             if (!cmd) throw Failure{2, "unknown command '" + l.command + "'"};
+            // The game answers one line in the state of the disk the line began with.
+            ui::GameFiles::LookOnce lookOnce;
             if (!cmd->setup && !program_) startProgram();
             cmd->run(*this, l);
             checkFaults();

@@ -13,7 +13,15 @@ namespace fs = std::filesystem;
 namespace ui {
 
 std::string quote(const std::string& text) {
-    std::string out = "\"";
+    std::string out;
+    out.reserve(text.size() + 8);
+    out += '"';
+    if (text.find_first_of("\"\\\n") == std::string::npos) {
+        // Nothing to escape: the text as it is.
+        out += text;
+        out += '"';
+        return out;
+    }
     for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';
         if (c == '\n') {
@@ -22,7 +30,8 @@ std::string quote(const std::string& text) {
         }
         out += c;
     }
-    return out + "\"";
+    out += '"';
+    return out;
 }
 
 HeadlessBackend::HeadlessBackend(fs::path root, fs::path saveDir) : files_(std::move(root), std::move(saveDir)) {}
