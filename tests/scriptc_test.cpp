@@ -125,6 +125,9 @@ TEST(ScriptLint, RefusesWhatTheGameCannotPlay) {
          "04Так.\nДа.99\nНет.~00\nОй.~-1\n80Так.\nДа.99\nНет.~00\nОй.~-1\n",
          "reply 3 of node 03 must be coded 05"},
         {"datd2: no reply agreeing to drink", "datd2", kGood, "a reply 3 coded 07"},
+        {"datd2: agreeing to drink not marked wrong", "datd2",
+         "01Куда?\nНаверх.99\nПить!~-1\nПотом выпьем.07\n07Жду.\nНаверх.99\nИду.~00\nПить!~-1\n",
+         "agreeing to drink (reply 3 coded 07) spoils the mark"},
     };
     for (const Case& c : cases) {
         const std::string all = joined(scriptc::lintScript(c.name, c.source));

@@ -508,6 +508,9 @@ std::vector<Problem> lintScript(const std::string& name, const std::string& src)
                 problems.push_back({r.line, "a wrong reply (~) raises the score: it leads to " + r.code});
             if (!r.wrong && v >= 60 && v <= 79)
                 problems.push_back({r.line, "a reply that lowers the score (" + r.code + ") is not marked wrong (~)"});
+            // Agreeing to drink later costs the player his mark in the results, whatever he gets.
+            if (name == "datd2" && k == 3 && r.code == "07" && !r.wrong)
+                problems.push_back({r.line, "agreeing to drink (reply 3 coded 07) spoils the mark: it is not marked wrong (~)"});
         }
     checkShape(s, problems);
     if (!problems.empty()) return problems;
