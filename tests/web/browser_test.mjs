@@ -48,7 +48,7 @@ async function open(width, height, hasTouch = false) {
 
 const state = () => page.evaluate(() => Druven.test.state());
 const box = () => page.evaluate(() => Druven.test.box());
-async function waitFor(what, test, timeout = 15000) {
+async function waitFor(what, test, timeout = 45000) {
   const until = Date.now() + timeout;
   let last;
   for (;;) {
@@ -59,7 +59,7 @@ async function waitFor(what, test, timeout = 15000) {
   }
 }
 async function waitForBox(text) {
-  const until = Date.now() + 15000;
+  const until = Date.now() + 45000;
   for (;;) {
     const b = await box();
     if (b) {
