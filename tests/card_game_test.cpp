@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "conversations/Unit2.h"
-#include "side/Unit1.h"
+#include "conversations/conversation_window.h"
+#include "side/card_game.h"
 #include "side_fixture.h"
 
 using sidetest::GameRun;

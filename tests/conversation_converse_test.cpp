@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "harness.h"
 #include "replay/runner.h"
 #include "script_worlds.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "conversations/script_reader.h"
 #include "conversations/scramble.h"
 #include "harness.h"

@@ -2,9 +2,9 @@
 // card challenge, the rows of Talk that the scenarios do not reach, and the girl's strip reveals.
 #include <gtest/gtest.h>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "harness.h"
-#include "side/Unit1.h"
+#include "side/card_game.h"
 
 using namespace core;
 using ui::MouseButton;

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "conversations/script_reader.h"
 #include "conversations/scramble.h"
 #include "harness.h"

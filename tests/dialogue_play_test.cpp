@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "harness.h"
 #include "script_worlds.h"
 #include "scriptc.h"

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
 #include "replay/runner.h"
 #include "scratch_dir.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 
 #include "core/game.h"
 #include "scratch_dir.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "ui/headless/headless_backend.h"
 

@@ -1,8 +1,8 @@
 // The hidden options window and its walkthrough pager.
 #include <gtest/gtest.h>
 
-#include "shell/Unit5.h"
-#include "side/Unit4.h"
+#include "shell/main_menu.h"
+#include "side/hidden_options.h"
 #include "side/walk_scramble.h"
 #include "side_fixture.h"
 #include "ui/text.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "conversations/scramble.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "shell/closing.h"
 #include "side_fixture.h"
 #include "ui/text.h"

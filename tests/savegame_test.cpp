@@ -5,7 +5,7 @@
 
 #include "core/savefile.h"
 #include "core/savegame.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "side_fixture.h"
 
 using sidetest::GameRun;

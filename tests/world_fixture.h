@@ -14,7 +14,7 @@
 
 #include "core/game.h"
 #include "picture_file.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "ui/headless/headless_backend.h"
 

@@ -1,5 +1,5 @@
 // The message timer's order of events, as the corridors and the classroom meet it.
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "world_fixture.h"
 
 using namespace core;

@@ -23,8 +23,8 @@
 
 #include "child_process.h"
 #include "play_backend.h"
-#include "side/Unit1.h"
-#include "shell/Unit5.h"
+#include "side/card_game.h"
+#include "shell/main_menu.h"
 
 extern char** environ;
 namespace fs = std::filesystem;

@@ -38,7 +38,7 @@
 
 #include "play_backend.h"
 #include "servers.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "ui/qt/music.h"
 
 extern char** environ;

@@ -27,7 +27,7 @@
 #include "child_process.h"
 #include "play_backend.h"
 #include "servers.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "ui/qt/music.h"
 
 extern char** environ;

@@ -21,7 +21,7 @@
 
 #include "play_backend.h"
 #include "servers.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "ui/decode/pictures.h"
 #include "ui/qt/images.h"
 #include "ui/design.h"

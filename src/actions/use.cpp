@@ -1,7 +1,7 @@
 // Use: eat, open, unpack, write on the board, wipe it, close the door, go through the doors and
 // up the stairs.
 #include "core/game.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 
 using namespace core;
 

@@ -1,9 +1,9 @@
 // What a finished conversation changes, at its places in the main window's activation. Each hook
 // that returns true keeps: the activation stops there and leaves scriptName for the next one.
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
-#include "shell/Unit5.h"
-#include "side/Unit1.h"
+#include "shell/main_menu.h"
+#include "side/card_game.h"
 
 using namespace core;
 

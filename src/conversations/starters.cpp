@@ -1,5 +1,5 @@
 // Talk and Look at a person: which conversation opens, or what the status line says.
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
 
 using namespace core;

@@ -1,6 +1,6 @@
 // The clocks of the test: the record book, the professor's glances, the calls into the classroom,
 // the girl's call and the granted minute, the classmate's work on the answer sheet.
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
 
 using namespace core;

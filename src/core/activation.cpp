@@ -1,7 +1,7 @@
 // The main window's activation: one fixed sequence that runs whenever control comes back to the
 // main window, and acts on what happened in the window that held it.
 #include "core/game.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 
 void TForm1::FormActivate() {
     core::GameState& s = state;

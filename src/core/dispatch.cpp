@@ -1,7 +1,7 @@
 // The interaction frame: verbs, the pointer modes, the common click dispatch that every clickable
 // picture follows, the status line, the keyboard and the exit button.
 #include "core/game.h"
-#include "side/Unit4.h"
+#include "side/hidden_options.h"
 
 using ui::MouseButton;
 using namespace core;

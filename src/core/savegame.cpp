@@ -6,7 +6,7 @@
 #include "core/game.h"
 #include "core/savefile.h"
 #include "core/savegame.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 
 using namespace core;
 

@@ -1,7 +1,7 @@
 // Scenes and navigation: the layout check, the doors' and stairs' replies, the move upstairs,
 // the go-home labels and the music.
 #include "core/game.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 
 using namespace core;
 

@@ -1,8 +1,8 @@
 // The message timer: two seconds after a reply it clears the status line and carries out every
 // pending scene event in one fixed order; it also settles the final mark.
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 
 using namespace core;
 

@@ -9,8 +9,8 @@ class TForm5;
 
 struct Windows {
     TForm1* Form1 = nullptr;  // the main window (unit game)
-    TForm2* Form2 = nullptr;  // the conversation window (Unit2)
-    TForm3* Form3 = nullptr;  // the card game (Unit1)
-    TForm4* Form4 = nullptr;  // the hidden options (Unit4)
-    TForm5* Form5 = nullptr;  // the main menu, results and endings (Unit5)
+    TForm2* Form2 = nullptr;  // the conversation window
+    TForm3* Form3 = nullptr;  // the card game
+    TForm4* Form4 = nullptr;  // the hidden options
+    TForm5* Form5 = nullptr;  // the main menu, results and endings
 };

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
-#include "shell/Unit5.h"
-#include "side/Unit1.h"
-#include "side/Unit4.h"
+#include "shell/main_menu.h"
+#include "side/card_game.h"
+#include "side/hidden_options.h"
 #include "ui/app.h"
 
 class Program {

@@ -3,7 +3,7 @@
 
 #include "conversations/scramble.h"
 #include "core/game.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "shell/closing.h"
 #include "ui/text.h"
 

@@ -4,7 +4,7 @@
 // real window until it ends (or for sixty replies), after which the main window takes over.
 #include <array>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "fuzz_game.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "ui/headless/headless_backend.h"
 

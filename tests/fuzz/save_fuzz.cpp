@@ -2,7 +2,7 @@
 // menu offers LOAD (or not, for a file without a first line), LOAD is pressed, and the loaded game
 // runs for a while on its own. A record the game could not have written is reported and restores
 // nothing; whatever the file held, loading never changes or removes it.
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/savefile.h"
 #include "core/savegame.h"
 #include "fuzz_game.h"

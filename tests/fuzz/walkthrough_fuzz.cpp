@@ -4,7 +4,7 @@
 // back as a line break starts a line of its own, as it does in the scratch copy), and the scratch
 // copy of the walkthrough is gone at the end.
 #include "fuzz_game.h"
-#include "side/Unit4.h"
+#include "side/hidden_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string walk(reinterpret_cast<const char*>(data), size);

@@ -27,8 +27,8 @@
 
 #include "core/game.h"
 #include "game_windows.h"
-#include "shell/Unit5.h"
-#include "side/Unit1.h"
+#include "shell/main_menu.h"
+#include "side/card_game.h"
 #include "shell/program.h"
 #include "ui/qt/font_config.h"
 #include "ui/qt/painter.h"

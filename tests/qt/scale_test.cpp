@@ -11,7 +11,7 @@
 
 #include "core/game.h"
 #include "game_windows.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "ui/qt/font_config.h"
 #include "ui/qt/painter.h"

@@ -19,12 +19,12 @@
 #include <functional>
 #include <sstream>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
 #include "game_windows.h"
-#include "shell/Unit5.h"
-#include "side/Unit1.h"
-#include "side/Unit4.h"
+#include "shell/main_menu.h"
+#include "side/card_game.h"
+#include "side/hidden_options.h"
 #include "ui/fit.h"
 #include "ui/qt/painter.h"
 
@@ -84,7 +84,7 @@ std::vector<std::string> statusTexts() {
     for (const char* dir : {"core", "actions", "items", "conversations"}) {
         for (const auto& entry : fs::recursive_directory_iterator(src / dir)) {
             if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
-            if (entry.path().filename() == "Unit2.cpp") continue;
+            if (entry.path().filename() == "conversation_window.cpp") continue;
             std::ifstream in(entry.path());
             std::stringstream all;
             all << in.rdbuf();

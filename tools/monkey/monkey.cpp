@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
-#include "side/Unit1.h"
-#include "side/Unit4.h"
+#include "side/card_game.h"
+#include "side/hidden_options.h"
 #include "ui/headless/headless_backend.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 // game's and hidden options window's own variables.
 #include "core/game.h"
 #include "replay/runner.h"
-#include "side/Unit1.h"
-#include "side/Unit4.h"
+#include "side/card_game.h"
+#include "side/hidden_options.h"
 
 namespace replay {
 namespace {

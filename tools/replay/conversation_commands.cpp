@@ -3,7 +3,7 @@
 #include <deque>
 #include <map>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "replay/runner.h"
 
 namespace replay {

@@ -1,7 +1,7 @@
 // Output: a snapshot of what the player sees (`show`) and the variables (`state`).
 #include <algorithm>
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
 #include "replay/runner.h"
 

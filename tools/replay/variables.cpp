@@ -3,12 +3,12 @@
 //
 // To add one: a row below (or a VariableRegistrar in your own file of tools/replay), with
 // flagVariable / intVariable / textVariable and an accessor returning a reference to the member.
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
 #include "replay/runner.h"
-#include "shell/Unit5.h"
-#include "side/Unit1.h"
-#include "side/Unit4.h"
+#include "shell/main_menu.h"
+#include "side/card_game.h"
+#include "side/hidden_options.h"
 
 namespace replay {
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "side/Unit4.h"
+#include "side/hidden_options.h"
 #include "ui/text.h"
 
 namespace {

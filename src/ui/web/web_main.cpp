@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/program.h"
-#include "side/Unit1.h"
+#include "side/card_game.h"
 #include "ui/app.h"
 #include "ui/component.h"
 #include "ui/web/web_backend.h"

@@ -1,7 +1,7 @@
-#include "side/Unit4.h"
+#include "side/hidden_options.h"
 
 #include "core/game.h"
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 #include "side/walk_scramble.h"
 #include "ui/text.h"
 

@@ -1,6 +1,6 @@
-#include "side/Unit1.h"
+#include "side/card_game.h"
 
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 #include "core/game.h"
 
 using ui::Kind;

@@ -1,6 +1,6 @@
 // The main menu window: its layout, its show handler and the buttons NEW, LOAD, OPTIONS, HELP
 // and EXIT. The result and ending steps of the same window are in results.cpp.
-#include "shell/Unit5.h"
+#include "shell/main_menu.h"
 
 #include "core/game.h"
 #include "shell/help_texts.h"

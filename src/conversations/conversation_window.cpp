@@ -1,6 +1,6 @@
 // The conversation window: plays one script, node by node, and hands the result back to the main
 // window.
-#include "conversations/Unit2.h"
+#include "conversations/conversation_window.h"
 
 #include "conversations/script_reader.h"
 #include "core/game.h"
