@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A benchmark's run of another program: started with its standard output on a pipe, read until it
 // says the line the benchmark waits for (or closes its output), then waited for, with the time it
 // took to say that line and its peak memory.

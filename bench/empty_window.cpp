@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: a Qt Widgets program that shows one empty window and ends at its first paint.
 #include <unistd.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz targets' long run: each target for SECONDS (default 1800), all at once, from what the
 # earlier runs learnt (build-fuzz/corpus). See bench/README.md.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game, built from the game binary's own code, ending at the first paint of its main menu.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of the card game's countdown: a Qt Widgets program whose one window holds one
 // label that shows a number counting down, changed every 15 ms like the game's countdown. It says
 // "counting" once the count has begun and runs until it is ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-startup-bench [REPETITIONS]: time from process start to the painted main menu of the game,
 // against a Qt Widgets program showing one empty window, run in turn on the offscreen platform.
 // Prints the medians, their ratio and the peak memory (max RSS) of both.

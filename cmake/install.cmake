@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing the game under a prefix by the GNU install directories. The Debian package (debian/)
 # puts the program in games/ and its data in share/games/druven2002, as distributions do for games.
 include(GNUInstallDirs)

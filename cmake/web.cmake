@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The web edition's build (Emscripten; scripts/web.sh configures it into build-web/). The runtime
 # tree (pict, cards, music, data) and the design pictures are made by the asset tools of a native
 # build, which need Qt; this build takes them from there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (preset fuzz: clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a fixed time, all at once.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]      (default: 25 seconds, every target)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs that are missing, then configures and builds it.
 # Usage: scripts/setup.sh [preset]   (default preset: default)
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game and runs every test: the ordinary build (with the web
 # runner, built into build-web/, against the native one), the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzz target for a short while.

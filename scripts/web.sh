@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The web edition: installs what it needs that is missing (Debian packages; the npm packages pinned
 # in src/ui/web/package-lock.json), builds the runtime tree in the native build (build/: its asset
 # tools need Qt), then the Emscripten build in build-web/.

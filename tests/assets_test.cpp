@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures, icons, pointers and cards the game loads, and the pictures of the windows' design:
 // each one present, decoded by the game's own decoder, at the size its place on screen needs.
 #include <gtest/gtest.h>

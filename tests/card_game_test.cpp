@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top student's memory card game.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenario runner's `converse` on every script of the game: every ending the conversation
 // compiler finds reachable in a state the game plays the script in, `converse` reaches too, replies
 // chosen one by one on screen; and `converse node` stops at a node on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random and mutated scripts fed to the reader and played through the conversation window: nothing
 // may crash, hang or read outside the script. (Built with the sanitizers, an overread is caught.)
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who talks when, and what a finished conversation changes: the epilogue groups and set-up, the
 // card challenge, the rows of Talk that the scenarios do not reach, and the girl's strip reveals.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Items offered to people: the rows of their tables that the scenarios do not play.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversation window and its script reader: nodes, replies, scoring, endings, the rules of
 // particular conversations, the professor breaking in, and faulty scripts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delivery of input around the main window's activation.
 #include <gtest/gtest.h>
 

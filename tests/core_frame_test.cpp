@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interaction frame, the start of the program and the activation of the main window.
 #include <gtest/gtest.h>
 

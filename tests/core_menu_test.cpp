@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu's person pages: the title stays readable over the portrait.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The doors' replies to a held item, the look pointer in strip mode, and the music of the
 // answering scene.
 #include <algorithm>

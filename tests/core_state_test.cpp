@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The closing remarks, reached by their index as the results read them.
 #include <gtest/gtest.h>
 

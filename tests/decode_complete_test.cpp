@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture and music files cut short are told from whole ones, whatever their kind.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiler's proof that a conversation's outcomes can be reached holds in the game itself:
 // every path of replies the compiler finds, in every state it plays a script in, is played here
 // through the real conversation window on the compiled file, and ends as the compiler said.

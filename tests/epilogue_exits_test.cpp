@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No dead end after the test: from every state the corridors and the test can leave behind, every
 // state the epilogue can then reach still has a way out of the game with its results.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game file names: resolved inside the game folder only, without regard to case; the save
 // location; the installed game folder; writes that never destroy what was there.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game on the headless backend for unit tests: the five windows over a virtual clock, the
 // runtime tree of the build, and a scratch folder for the saved game.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden options window and its walkthrough pager.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The house rules of src/ (docs/architecture.md): the engine and the component model include no
 // toolkit and no backend, and no backend includes another. Every #include line of every source is
 // read and held to the rule of its folder; a folder of sources without a rule is a fault too, so a

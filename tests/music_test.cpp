@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three music tracks: each must last exactly as long as the period at which the game restarts
 // it, keep sounding up to its end, and be a General MIDI file any player can read.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files for the tests' own game folders: a Windows bitmap, icon or pointer of one colour,
 // made here byte by byte (the game's decoder reads a picture by its contents, whatever its name).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenario runner: how lines are read, what a bad line gives, and the start of a run.
 #include <gtest/gtest.h>
 #include <stdlib.h>

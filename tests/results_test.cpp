@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result picture, the endings, the results and the picture show of the main menu window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved game: the offers at the two save points, the record, and loading it back.
 #include <gtest/gtest.h>
 

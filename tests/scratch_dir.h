@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new, empty folder for a test under the system's temporary folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game put into one of the states the dialogue compiler plays a script in: what the player
 // carries and the flags the script's replies depend on.
 #pragma once

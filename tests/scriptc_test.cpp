@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversation compiler: what its linter refuses, and what it writes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game played on the headless backend over a small game folder of its own: every picture a
 // placeholder, the music files bare MIDI headers, the data files what the test puts there.
 #pragma once

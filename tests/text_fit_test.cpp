@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule that keeps a text to its room, with a measure of its own: every character is as wide as
 // the font's size, four fifths of that in the condensed face.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text at the file boundary: Windows-1251 bytes to UTF-8 and back.
 #include <gtest/gtest.h>
 

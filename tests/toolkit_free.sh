@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The engine's programs need no toolkit: the given programs link no Qt library (the Qt painter of
 # `shot` is a module of its own, loaded only when a scenario takes a picture).
 # Usage: toolkit_free.sh PROGRAM...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walkthrough tells the player, in quotes, which reply to choose; with the hidden option that
 // marks the wrong replies, none of those may show in red. Every reply it quotes is a reply of one of
 // the conversations, and none of the replies with that text is marked wrong.

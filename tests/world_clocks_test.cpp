@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clocks of the test and the settling of the final mark.
 #include "world_fixture.h"
 

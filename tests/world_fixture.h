@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game on the headless backend for the tests of the corridors and the classroom: a scratch game
 // folder holding the runtime tree of the build (pictures the build has not drawn yet are filled in
 // with plain ones of the same names), a scratch save folder, and the program started with NEW.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Items applied to items and to the room fixtures.
 #include "world_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message timer's order of events, as the corridors and the classroom meet it.
 #include "conversations/conversation_window.h"
 #include "world_fixture.h"

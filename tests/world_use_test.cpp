@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Use on things and persons, played on the headless backend.
 #include "world_fixture.h"
 

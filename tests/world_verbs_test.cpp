@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Look, Throw, Give and Take: their tables, the ticket procedure and the throws that hit the
 // professor.
 #include "world_fixture.h"

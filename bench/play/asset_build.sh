@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The asset build from a clean tree on two cores: a fresh build folder is configured (not timed),
 # then the runtime tree (pictures, cards, music, scripts, texts, with the tools that make them) is
 # built on processors 0 and 1 with two jobs, and timed. Usage: bench/play/asset_build.sh [CPUS]

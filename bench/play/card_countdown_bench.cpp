@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-bench-cards [RUNS] [--seconds S]: the processor time of the card game's countdown on the
 // real Qt backend under an X server (Xvfb, the xcb platform), against a Qt Widgets program whose one
 // label changes every 15 ms (druven-bench-label-ticks).

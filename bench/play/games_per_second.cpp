@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-bench-games [--seconds S] [SCENARIO.scn]: plays a complete-game scenario on the headless
 // backend again and again in one process, through the scenario runner, and prints complete games a
 // second. Each game is a new runner (a new program, a new virtual clock) over the same parsed

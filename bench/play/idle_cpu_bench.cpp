@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-bench-idle [--seconds S] [--font SOUNDFONT]...: what the game costs while the player only
 // looks: processor time of the game and of the sound server, per state (the main menu, the ground
 // floor, the upper corridor, the desk), with music off and on, on a real X server (Xvfb) through

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long round of random play: druven-monkey over many seeded games, at least a million events,
 # every rule checked after every event. Prints the monkey's report, the time it took, and whether
 # every ending was reached. Usage: bench/play/monkey_round.sh [BUILD_DIR] [GAMES] [EVENTS] [SEED]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-bench-memory [RUNS] [--font SOUNDFONT] [--music-off]: peak memory of the game playing with
 // music on the Qt backend (or with music off, as after "Выкл" in OPTIONS), against a Qt Widgets
 // program with one window plus the size of the soundfont the game is given (by default the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game on the real Qt backend, driven from a benchmark: boxes are answered at once (no one is
 // there to click them), and the picture files the game asks for are noted.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-bench-scenes [ROUNDS]: each scene switch of the game on the Qt backend, timed from the
 // handler that makes it to the repaint of the window, against decoding the picture files of the
 // new scene alone. Every round is a new game with an empty picture cache, as a player meets each

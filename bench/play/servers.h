@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A benchmark's own servers: a PulseAudio sound server (a user daemon with a private runtime folder
 // under /tmp, its only sink a null sink "bench", clients let in without a cookie) and, where asked
 // for, an X server (Xvfb on a free display). Nothing of the machine's own display or sound server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web edition in headless Chromium on localhost: what the page downloads, how long it takes from
 // the start of the page's load to the painted main menu, and how long each scene switch takes the
 // browser. Run by hand:

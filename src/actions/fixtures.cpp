@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room fixtures' answers to an item applied to them. The common click dispatch has already put
 // the pointer back, emptied the pending mode and stopped the message timer; it arms the timer again
 // afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Give marks an item to hand over; Take picks things up.
 #include <algorithm>
 #include <iterator>

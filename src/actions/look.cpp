@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Look at a room fixture or an inventory item.
 #include "core/game.h"
 

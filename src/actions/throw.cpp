@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throw an inventory item away, or at something. During the test a throw can hit the professor.
 #include "core/game.h"
 

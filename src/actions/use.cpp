@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Use: eat, open, unpack, write on the board, wipe it, close the door, go through the doors and
 // up the stairs.
 #include "core/game.h"

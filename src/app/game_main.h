@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the game on the Qt backend: the game folder is the executable's folder, the save location
 // the one for that folder. The game binary and the start-up benchmark share this.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DRUVEN 2002: the game on real windows.
 #include "app/game_main.h"
 

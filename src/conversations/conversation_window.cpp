@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversation window: plays one script, node by node, and hands the result back to the main
 // window.
 #include "conversations/conversation_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversation window: the other party's portrait and line, and three replies a node.
 #pragma once
 

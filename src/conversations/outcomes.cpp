@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a finished conversation changes, at its places in the main window's activation. Each hook
 // that returns true keeps: the activation stops there and leaves scriptName for the next one.
 #include "conversations/conversation_window.h"

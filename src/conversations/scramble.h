@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scrambling of the game's data files. The conversation scripts and the closing remarks store
 // every byte lowered by kScriptOffset (mod 256); the reader adds it back. A stored byte 26 counts
 // as the end of the file, so no plain byte may scramble to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "conversations/script_reader.h"
 
 #include "conversations/scramble.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a conversation script: the stored (scrambled) bytes of a script file, searched for the
 // node with a given code. A node is four lines: the node line (the code in characters 1-2, the
 // other party's words after it) and the three reply lines (the reply's words, an optional "~" for a

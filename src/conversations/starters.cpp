@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Talk and Look at a person: which conversation opens, or what the status line says.
 #include "conversations/conversation_window.h"
 #include "core/game.h"

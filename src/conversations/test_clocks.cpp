@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clocks of the test: the record book, the professor's glances, the calls into the classroom,
 // the girl's call and the granted minute, the classmate's work on the answer sheet.
 #include "conversations/conversation_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's activation: one fixed sequence that runs whenever control comes back to the
 // main window, and acts on what happened in the window that held it.
 #include "core/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interaction frame: verbs, the pointer modes, the common click dispatch that every clickable
 // picture follows, the status line, the keyboard and the exit button.
 #include "core/game.h"

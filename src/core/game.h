@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the scene, the bottom strip, the game state and every handler of the game
 // proper. Its handlers are spread over the subsystem folders (core, actions, items, conversations).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved game's file format: "save.sav" holds one line, the record with every character lowered
 // by kSaveOffset (mod 256); the reader raises every character by the same offset. The record's
 // characters are the kind "1" or "2" and the codes 100..211, which the offset keeps clear of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved game: offered at two points of the story, loaded from the main menu. A save holds one
 // small record of the facts that matter from its point on; loading replays the scene changes that
 // lead there on top of a freshly started game.

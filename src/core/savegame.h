@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved game's record, built from and checked against the game (the file's scrambling is in
 // core/savefile.h).
 #pragma once

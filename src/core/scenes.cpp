@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes and navigation: the layout check, the doors' and stairs' replies, the move upstairs,
 // the go-home labels and the music.
 #include "core/game.h"

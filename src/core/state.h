@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game-state record: everything a game has achieved so far, owned by the main window for the
 // whole run. One field per variable; the closing remarks are also reachable by index 1..14.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message timer: two seconds after a reply it clears the status line and carries out every
 // pending scene event in one fixed order; it also settles the final mark.
 #include "conversations/conversation_window.h"

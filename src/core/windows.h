@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five windows of the game, created in this order: Form1, Form2, Form3, Form5, Form4.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One inventory item applied to another: almost always a remark of the player; the money goes into
 // the record book as a bribe, the pen writes the task onto the answer sheet, and the crib sheet is
 // put away into the briefcase.

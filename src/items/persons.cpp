@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Items offered to the people in the scenes, and the strip-mode reveals of the girl.
 #include "core/game.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The closing remarks read from "data\datax.dat" and the closing text of the main menu window.
 #pragma once
 

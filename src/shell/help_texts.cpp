@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the main menu's HELP: the rules and controls, and the four person pages.
 #include "shell/help_texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu window: its layout, its show handler and the buttons NEW, LOAD, OPTIONS, HELP
 // and EXIT. The result and ending steps of the same window are in results.cpp.
 #include "shell/main_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu window: title, NEW, LOAD, OPTIONS, HELP, EXIT; later the result picture, the
 // endings, the results and the picture show.
 #pragma once

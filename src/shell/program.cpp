@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program.h"
 
 Program::Program(ui::Backend& backend, int screenWidth, int screenHeight) : app(backend) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: the five windows created in their order over one backend.
 #pragma once
 

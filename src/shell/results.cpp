@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result picture, the ending pictures, the results and the picture show of the main menu window.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "side/card_game.h"
 
 #include "conversations/conversation_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card game: the top student's memory game, played in its own small window. Eight cards are
 // shown for five seconds; then every turn deals them again in a new order with one of them
 // swapped for a stranger, which the player must pick before the countdown runs out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden options window, opened by the code typed in the main window: a guaranteed 5, the
 // picture show, the walkthrough, the marking of wrong replies, strip mode, or nothing.
 #pragma once

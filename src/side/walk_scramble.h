@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scrambling of the walkthrough "data\datas.dat": the reader adds kWalkShift to every byte
 // (mod 256) and then turns six rare characters into punctuation or a blank. The walkthrough
 // compiler applies the inverse; it refuses a plain character the reader could not give back, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running program: its windows, which one is active, and the delivery of every input and
 // timer event to the engine, one at a time. Activation of the main window is decided here, by the
 // game itself: when the game window that held the main window closes (a conversation, the card

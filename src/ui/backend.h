@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one interface through which the engine reaches the platform: windows, timers, the pointer,
 // pictures, the music player, files, random numbers, boxes and the end of the program.
 // The engine never includes a toolkit header; the Qt backend and the headless backend implement this.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component model: windows hold plain components with the properties the handlers use, and
 // timers. Backends draw them and feed input to their handlers; nothing here decides game logic.
 #pragma once

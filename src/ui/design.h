@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the windows' design, compiled into the program by the asset build: the
 // ground-floor corridor, the people, the overlays, the title and ending pictures, the verb
 // buttons, the inventory icons, the window's icon. Looked up by the name the component gives in

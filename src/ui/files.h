@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's files: names written Windows-style ("pict\ico7.ico", "Pict\1.cur", "data\data4.dat")
 // resolved inside the game folder only, each path element matched without regard to case; the
 // saved game in its save location; private scratch files. Shared by both backends.

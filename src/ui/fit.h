@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text that keeps to its room. A line of text wider than the room it has is drawn narrower: first
 // in the condensed face of its font, then a pixel smaller at a time, down to three quarters of its
 // size; it is never cut off and never wrapped onto the line below. The rule is the same for every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A digest of everything a window's picture depends on: when it has not changed, neither has the
 // picture. The backends that draw windows paint a window again only when its digest changes.
 #pragma once

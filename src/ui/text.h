@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text at the file boundary: the game's files are Windows-1251, its strings UTF-8.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-faults: every file of the runtime tree (pict, cards, music, data) removed, emptied and cut
 // to half its size in turn, each time under the scenarios that use it, each run in a process of its
 // own over a damaged copy of the tree. A run passes when it neither crashes nor hangs, the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: a conversation script, as the game reads it. The input's first four bytes pick the
 // conversation, the portrait, the state its rules look at and the replies chosen; the rest is written as that
 // conversation's file in the game folder, and the conversation is opened and played through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a game folder of their own for the whole run (the pictures, cards
 // and music of the build's runtime tree, and copies of its data files, one of which each input
 // replaces), a fresh game over it for every input, and the rules that must hold whatever the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the picture decoder alone, the input being any picture file of the game (a JPEG, a
 // PNG, a bitmap, an icon), read as a picture and as a pointer. A file decodes to a whole picture
 // or to none.

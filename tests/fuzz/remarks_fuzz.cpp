@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the closing remarks, as the results read them. The first three input bytes pick the
 // remarks the player earned, the ending and the mark; the rest is written as "data\datax.dat". The
 // ending picture is shown as the game shows it, its clock runs out, and the results must reach the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz targets without the fuzzer: plays each file named (a folder: each file in it, in name
 // order) through the target once. This is how the corpus, and every input a fuzzer ever found
 // wrong, runs as an ordinary test in every build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the saved game, as the game loads it. The input is written as "save.sav"; the main
 // menu offers LOAD (or not, for a file without a first line), LOAD is pressed, and the loaded game
 // runs for a while on its own. A record the game could not have written is reported and restores

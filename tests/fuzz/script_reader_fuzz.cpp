@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the conversation reader: the input is a stored script, searched for the
 // nodes named by its own first bytes and by every code that stands at the start of a line.
 #include <cstddef>

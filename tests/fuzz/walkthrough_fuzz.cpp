@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the walkthrough, as the hidden options read it. The input is written as
 // "data\datas.dat"; the options are opened with their code, the walkthrough is chosen and paged
 // with >>NEXT>> to its EXIT, which ends the game. A page shows whole lines (a stored byte that reads

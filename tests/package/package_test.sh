@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed game and its Debian package: the install layout under a prefix, the desktop entry
 # and the AppStream metadata pass their validators; the source package builds as Debian builds
 # packages, lintian finds nothing wrong with it, and the game unpacked from the .deb starts on the

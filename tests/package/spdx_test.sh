@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every source file that can hold a comment names its licence in an SPDX line near its top: the
 # code GPL-3.0-or-later, everything under assets/ CC-BY-SA-4.0.
 # Usage: spdx_test.sh SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture compiler's own parts: the manifest it reads and the icon and pointer files it
 // writes, read back by the game's decoder.
 #include <gtest/gtest.h>

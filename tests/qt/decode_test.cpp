@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture decoder reads every kind of picture file the game has by itself, without Qt: JPEG
 // and PNG through stb_image, bitmaps, icons and cursors through its own reader. Qt's readers are
 // the measure here: what the decoder gives must be what they give (a JPEG within the rounding of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every line of every conversation fits its place in the conversation window at the font the
 // window uses: the other party's words in Label1 (417 pixels wide, at most two word-wrapped lines
 // above the replies) and each reply in one line of its 345-pixel radio button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game on real windows (offscreen), as the Qt tests play it: a new game saving into a scratch
 // folder of its own, and the ways to reach its windows.
 #pragma once

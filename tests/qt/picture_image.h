@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A decoded picture looked at through Qt: a copy of its pixels as a QImage, straight alpha.
 #pragma once
 

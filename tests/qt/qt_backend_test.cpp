@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game on real windows (offscreen): window properties, input reaching the game, the pointer
 // slot, silent music, and the screen picture drawn by the windows' own painting code.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's windows at a display scale of 2 (offscreen): they keep their sizes and places in the
 // game's own pixels, clicks land on the components under them, pictures are scaled smoothly and
 // text is drawn at the screen's own resolution. Qt takes the scale when the application is made,

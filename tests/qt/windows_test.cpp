@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's windows as a player reads them (offscreen): the status line keeps to the picture, the
 // smaller windows stand over the main window wherever it has been moved, the go-home labels read
 // over red, the boxes speak Russian and can only be answered, and the card and options windows

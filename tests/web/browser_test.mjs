@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web edition played in headless Chromium by real mouse clicks and keys: from the main menu up
 // the stairs, a conversation with the top student, the card game, the classroom and the save
 // question; the page reloaded, the saved game loaded, and on to the professor, a failed bribe, the

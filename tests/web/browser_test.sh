@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser test as ctest runs it: the site built (scripts/web.sh site, on the runtime tree of the
 # native build under test), then the game played in headless Chromium, its screenshots kept in
 # build-web/test-shots/.

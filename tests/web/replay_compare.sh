@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The web runner (druven-replay.js under node) plays as the native druven-replay does: every scenario
 # file gives the same standard output, standard error and exit status (those that take pictures of
 # the screen aside: the web runner draws none), a game saved into --save-dir is the same file, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The site's server: it answers on 127.0.0.1 only, serves the site's files with their types, and
 // nothing outside the site folder, however the path is written.
 import assert from 'node:assert/strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top student's deck: 52 cards with Russian ranks (2..10, В, Д, К, Т) in four suits, and a
 // joker. Card n: suit n / 13 (spades, clubs, hearts, diamonds), rank n % 13; 52 is the joker.
 #include <QPainter>

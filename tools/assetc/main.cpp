@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-assetc: renders the game's pictures, icons, pointers and cards from the drawings in
 // assets/pictures, and compiles the window-design pictures into a C++ source.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture manifest: one line per file of the runtime tree or picture of the window design,
 // telling its format, its size, the pointer's hot spot and the drawing layers it is made of.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing one manifest entry: its layers in order, or the marked placeholder while it has none.
 #pragma once
 

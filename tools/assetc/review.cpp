@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-review: the review sheets of the scenes and of the main menu's pictures. Each scene is
 // put together as the game shows it: the windows are built on the headless backend, and the place
 // and size of every picture and hot area are read from their components. The rendered pictures

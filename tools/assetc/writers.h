@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the rendered pictures in the formats the game reads.
 #pragma once
 

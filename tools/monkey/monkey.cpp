@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-monkey: plays many seeded games of random, legal input on the headless backend and checks,
 // after every event, what must always hold: the pointer mode is one of its values, a picked-up
 // item is in the inventory, the test moves only forward through its phases, the main window is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musicc: writes a General MIDI file from a score in the game's music notation.
 //
 //   musicc input.score output.mid

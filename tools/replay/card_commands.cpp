@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `card N`, `card stranger`, `card other`: a click on a card of the card game, and the card
 // game's and hidden options window's own variables.
 #include "core/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks: `expect ...`. A check that does not hold ends the run with status 1 and says what it
 // found instead.
 #include "core/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversations: choosing a reply, and walking a script along its shortest path to an ending, to a
 // reply with a given code or to a node.
 #include <deque>

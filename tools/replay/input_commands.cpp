@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input: mouse presses, buttons and menu commands, keys, and the passing of time.
 #include "replay/runner.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-replay [--root DIR] [--save-dir DIR] SCENARIO.scn   (or - for standard input)
 #include <stdlib.h>
 

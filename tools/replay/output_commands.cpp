@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output: a snapshot of what the player sees (`show`) and the variables (`state`).
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-replay: plays a scenario file on the headless backend. This header is the runner's API for
 // the files that add commands (each tools/replay/*.cpp is built in; main.cpp holds only main()).
 //

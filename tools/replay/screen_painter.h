@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one function of the module druven-shot.so: draws every shown window of the game at its place,
 // as the Qt backend paints them, into a PNG file; false when the file cannot be written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Set-up: the random source, the answers of the confirmation boxes, the saved game, variables.
 #include "core/savefile.h"
 #include "replay/runner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shot FILE.png`: a picture of what the player sees now, every shown window at its place, drawn by
 // the same painting code as the game's real windows, on the offscreen platform. That code needs Qt,
 // which the runner does without: it is a module of its own (druven-shot.so, beside the runner,

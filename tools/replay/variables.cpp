@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' own variables, by the names scenarios give them ("Form5.menuFinished"). The game
 // state's variables are found by their own names without a table.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-scriptc: the conversation scripts' compiler and linter.
 //
 //   druven-scriptc scripts [--catalogue] <out-dir> <name.txt>...  check and compile scripts into

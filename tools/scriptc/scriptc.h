@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // druven-scriptc: compiles the readable conversation scripts and the closing remarks into the
 // scrambled Windows-1251 files the game reads, and refuses anything the game could not play.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // walkc: compiles the walkthrough source (UTF-8 text, pages separated by lines holding only "~")
 // into the scrambled Windows-1251 "data\datas.dat" the hidden options window pages through.
 // It is also the walkthrough's linter: it refuses a text the game could not page as written.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the scenario from the walkthrough and plays it; either step failing fails the test.
 # With MUTATE_FROM/MUTATE_TO the walkthrough source is first compiled again with that text changed,
 # and the test holds only when the changed walkthrough no longer plays.

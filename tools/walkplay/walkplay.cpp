@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // walkplay: turns the walkthrough the hidden options window pages through ("data\datas.dat") into a
 // scenario for druven-replay, so that the walkthrough is played exactly as a player reads it.
 //

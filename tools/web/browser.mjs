@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Debian's Chromium, headless, for the web edition's test and benchmark: found on PATH (nothing is
 // downloaded), with a new empty profile of its own that close() removes.
 import fs from 'node:fs';

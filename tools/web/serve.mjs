@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serves the web edition's site (static files) on 127.0.0.1 only.
 // node serve.mjs SITE_DIR [PORT]   (PORT 0 picks a free one; the address is printed on standard output)
 import { createServer } from 'node:http';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a picture or music file holds all that its own structure announces. A file cut short
 // (by a failed copy, a full disk, an interrupted download) often still decodes in part: a JPEG
 // reader fills the missing rows with grey, a bitmap reader leaves them black, a MIDI player plays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the game's picture and pointer files: JPEG, Windows bitmaps and icons, cursors with
 // their hot spots, and the PNG pictures of the window design. Free of any toolkit, so that every
 // backend (the Qt windows, the headless runner, the web page) reads a file alike.

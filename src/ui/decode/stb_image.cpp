@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG and PNG readers of stb_image (Debian's libstb-dev), built into the decoder: the same
 // reader on every platform the game runs on, the web page among them.
 #define STB_IMAGE_IMPLEMENTATION

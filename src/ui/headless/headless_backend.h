@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend: no windows, no sound, a virtual clock. Timers fire when the clock is
 // advanced, boxes take their answers from a queue, random draws can be rigged, and every event is
 // written to a transcript. Unit tests and the scenario runner play the game on it.

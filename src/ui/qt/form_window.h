@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window of one game window: paints the model and hands input to the game.
 #pragma once
 

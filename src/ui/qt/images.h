@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder's pictures as the Qt backend draws them.
 #pragma once
 

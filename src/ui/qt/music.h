@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music player: one General MIDI file at a time, played by FluidSynth with a General MIDI
 // soundfont. Without a sound device or a soundfont the game goes on silent, and says so once.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the windows of the game from their component model: the one painting code behind the
 // real windows and behind a picture of the whole screen.
 #pragma once

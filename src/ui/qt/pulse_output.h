@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music's way to a PulseAudio sound server (or PipeWire's, which speaks the same): one stream
 // with a quarter of a second of sound in hand, refilled a tenth of a second at a time, so that the
 // game and the server wake up about ten times a second while music plays. What is in hand is

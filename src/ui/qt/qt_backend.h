@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt backend: a real window for each game window, drawing the engine's model and handing every
 // mouse press, key, menu choice and timer tick to ui::App; QTimer behind the timers, QCursor for
 // the pointer slot, QMessageBox for the boxes, FluidSynth behind the music player.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the web backend asks of its page (druven.js): the windows' places and stacking, drawing
 // on a window's canvas, the pointer, hints, popup menus, boxes, timers, music, and keeping the
 // saved game. Each call is one function of the page's `Druven` object.

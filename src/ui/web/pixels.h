@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures as the page takes them: R, G, B, A bytes row by row, not premultiplied, decoded by the
 // game's decoder from its files and from the design pictures compiled into the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web backend: the game's windows on canvases of one page (druven.js), placed and stacked as on
 // a desktop, drawn by the same layout as the desktop's windows. The page hands every mouse press,
 // key, menu choice and timer tick to the game through the functions here; the boxes are the page's

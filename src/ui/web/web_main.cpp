@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DRUVEN 2002 in a web page: the game folder is the page's preloaded runtime tree, the save location
 // a folder the page fills from the browser's store before the game starts. The page calls the
 // functions below for each input and timer tick; the program lives as long as the page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the game's windows on the page's canvases, from their component model: the same layout
 // as the desktop's painter (the same frames, edges, pictures and text placement), with the page's
 // fonts (the game's face, DejaVu Sans, served with the page).

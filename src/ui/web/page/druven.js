@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's half of the web edition: the game's windows as canvases on one desktop, scaled to fit
 // the browser's window; the drawing calls of the game's painter; the pointer, hints, popup menus and
 // boxes; the timers on the page's clock (stopped while the tab is hidden); the music in the
