@@ -576,9 +576,18 @@ const Druven = (() => {
         const sf = await fetch('TimGM6mb.sf2');
         if (!sf.ok) throw new Error('the soundfont did not load');
         const s = new JSSynth.Synthesizer();
-        s.init(audio.sampleRate);
+        // The desktop's level: the same gain, and a ceiling a little under full scale that holds
+        // the loudest chords down instead of letting them clip.
+        s.init(audio.sampleRate, { initialGain: 1.37 });
         const node = s.createAudioNode(audio, 4096);
-        node.connect(audio.destination);
+        const ceiling = audio.createDynamicsCompressor();
+        ceiling.threshold.value = -3.1;
+        ceiling.knee.value = 0;
+        ceiling.ratio.value = 20;
+        ceiling.attack.value = 0.001;
+        ceiling.release.value = 0.1;
+        node.connect(ceiling);
+        ceiling.connect(audio.destination);
         await s.loadSFont(await sf.arrayBuffer());
         synth = s;
         apply();
