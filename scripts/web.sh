@@ -20,24 +20,14 @@ site="$web/site"
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
+source scripts/packages.sh
+
 # Debian's emscripten finds its own JavaScript modules there.
 export NODE_PATH=/usr/share/nodejs
 
 install_missing() {
-  local packages=(emscripten nodejs libstb-dev cmake ninja-build chromium timgm6mb-soundfont fonts-dejavu-core
-    fonts-dejavu-extra fonttools) missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  # npm may come with a node from elsewhere; Debian's is taken where there is none.
-  command -v npm >/dev/null || missing+=(npm)
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    local sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
+  install_packages emscripten nodejs libstb-dev cmake ninja-build chromium timgm6mb-soundfont fonts-dejavu-core \
+    fonts-dejavu-extra fonttools
   # The npm packages exactly as the lock file pins them, in the build folder; no install scripts run.
   mkdir -p "$web/npm"
   if ! cmp -s src/ui/web/package-lock.json "$web/npm/package-lock.json" || [ ! -d "$web/npm/node_modules" ]; then

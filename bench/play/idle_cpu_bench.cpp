@@ -75,7 +75,7 @@ void runEvents(int ms) {
 class Listener {
 public:
     bool start() {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 44100, 2};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, 44100, 2};
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
         attr.fragsize = kBlockFrames * 8;
@@ -83,9 +83,9 @@ public:
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         int error = 0;
-        silence_ = pa_simple_new(nullptr, "druven-bench-idle", PA_STREAM_PLAYBACK, nullptr, "silence", &spec, nullptr,
+        silence_ = pa_simple_new(nullptr, "druven-bench-idle", PA_STREAM_PLAYBACK, nullptr, "silence", &format, nullptr,
                                  &attr, &error);
-        in_ = pa_simple_new(nullptr, "druven-bench-idle", PA_STREAM_RECORD, "bench.monitor", "listen", &spec, nullptr,
+        in_ = pa_simple_new(nullptr, "druven-bench-idle", PA_STREAM_RECORD, "bench.monitor", "listen", &format, nullptr,
                             &attr, &error);
         if (!silence_ || !in_) return false;
         threads_.emplace_back([this] {

@@ -279,6 +279,29 @@ struct QtFolder : ::testing::Test {
     }
 };
 
+// The General MIDI soundfonts installed here.
+std::vector<fs::path> installedSoundFonts() {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
+        if (fs::is_regular_file(f)) fonts.push_back(f);
+    return fonts;
+}
+
+// Two tracks changed again and again while the sound device plays: opened, played, rewound and
+// stopped in a pattern, with a short pause after each start.
+void changeTracks(ui::qt::MusicPlayer& music, const fs::path (&tracks)[2], int times, int pauseMs) {
+    for (int i = 0; i < times; ++i) {
+        ASSERT_TRUE(music.open(tracks[i % 2]));
+        music.play();
+        QTest::qSleep(pauseMs);
+        if (i % 3 == 0) {
+            music.rewind();
+            music.play();
+        }
+        if (i % 5 == 0) music.stop();
+    }
+}
+
 // The small soundfont loads fastest.
 fs::path TimGM6mbFirst(const std::vector<fs::path>& fonts) {
     for (const fs::path& f : fonts)
@@ -446,9 +469,7 @@ TEST_F(QtFolder, WithoutSoundTheMusicIsSilentAndSaysSoOnce) {
 
 // With a soundfont at hand, FluidSynth really plays: here into a file in place of a sound card.
 TEST_F(QtFolder, MusicPlaysStopsAndRewindsThroughFluidSynth) {
-    std::vector<fs::path> fonts;
-    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
-        if (fs::is_regular_file(f)) fonts.push_back(f);
+    const std::vector<fs::path> fonts = installedSoundFonts();
     if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     // One short note, then the end of the track.
     const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
@@ -482,9 +503,7 @@ TEST_F(QtFolder, MusicPlaysStopsAndRewindsThroughFluidSynth) {
 // track has stopped, ended or been closed, the synthesizer, its soundfont and the sound output go
 // at the second tidy-up in a row that finds it quiet; playing again brings them back.
 TEST_F(QtFolder, TheSynthesizerRunsOnlyWhileATrackSounds) {
-    std::vector<fs::path> fonts;
-    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
-        if (fs::is_regular_file(f)) fonts.push_back(f);
+    const std::vector<fs::path> fonts = installedSoundFonts();
     if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
                              std::string("MTrk\0\0\0\x0c\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 20);
@@ -539,9 +558,7 @@ TEST_F(QtFolder, TheSynthesizerRunsOnlyWhileATrackSounds) {
 // The game's backend lets the synthesizer go by itself a moment after the music stops, and starts
 // it again with the next track. ALSA's null device stands in for a sound card.
 TEST_F(QtFolder, TheBackendLetsTheSynthesizerGoWhenTheMusicStops) {
-    std::vector<fs::path> fonts;
-    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
-        if (fs::is_regular_file(f)) fonts.push_back(f);
+    const std::vector<fs::path> fonts = installedSoundFonts();
     if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     writeFile(root / "alsa-null.conf", "pcm.!default { type null }\n");
     writeFile(root / "music" / "mus2.mid", *ui::readWholeFile(fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus2.mid"));
@@ -574,9 +591,7 @@ TEST_F(QtFolder, TheBackendLetsTheSynthesizerGoWhenTheMusicStops) {
 // server takes its sound), tracks change again and again while it plays, and the stream goes with
 // the synthesizer once the music has stopped.
 TEST_F(QtFolder, MusicPlaysThroughASoundServer) {
-    std::vector<fs::path> fonts;
-    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
-        if (fs::is_regular_file(f)) fonts.push_back(f);
+    const std::vector<fs::path> fonts = installedSoundFonts();
     if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     const QString server = QStandardPaths::findExecutable("pulseaudio");
     if (server.isEmpty()) GTEST_SKIP() << "no PulseAudio here (pulseaudio)";
@@ -616,16 +631,8 @@ TEST_F(QtFolder, MusicPlaysThroughASoundServer) {
         ASSERT_FALSE(music.silent());
         EXPECT_TRUE(music.sounding());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !music.sounding(); }, 20000)) << "the server took no sound";
-        for (int i = 0; i < 100; ++i) {
-            ASSERT_TRUE(music.open(tracks[i % 2]));
-            music.play();
-            QTest::qSleep(2);
-            if (i % 3 == 0) {
-                music.rewind();
-                music.play();
-            }
-            if (i % 5 == 0) music.stop();
-        }
+        changeTracks(music, tracks, 100, 2);
+        if (HasFatalFailure()) return;
         music.play();
         EXPECT_TRUE(music.sounding());
         music.stop();
@@ -675,9 +682,7 @@ TEST(MusicLevel, EachTrackPlaysAtAnOrdinaryLevelWithoutClipping) {
 // music, every loop of a track): changing them again and again never takes a player apart under
 // it. ALSA's null device stands in for a sound card.
 TEST_F(QtFolder, TracksChangeWhileTheSoundDevicePlays) {
-    std::vector<fs::path> fonts;
-    for (const fs::path& f : ui::qt::MusicPlayer::defaultSoundFonts())
-        if (fs::is_regular_file(f)) fonts.push_back(f);
+    const std::vector<fs::path> fonts = installedSoundFonts();
     if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     const fs::path tracks[] = {fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus1.mid",
                                fs::path(DRUVEN_RUNTIME_DIR) / "music" / "mus2.mid"};
@@ -691,16 +696,8 @@ TEST_F(QtFolder, TracksChangeWhileTheSoundDevicePlays) {
             qputenv("ALSA_CONFIG_PATH", alsaBefore);
             GTEST_SKIP() << "FluidSynth has no ALSA driver here";
         }
-        for (int i = 0; i < 300; ++i) {
-            ASSERT_TRUE(music.open(tracks[i % 2]));
-            music.play();
-            QTest::qSleep(1);
-            if (i % 3 == 0) {
-                music.rewind();
-                music.play();
-            }
-            if (i % 5 == 0) music.stop();
-        }
+        changeTracks(music, tracks, 300, 1);
+        if (HasFatalFailure()) return;
         music.play();
         EXPECT_TRUE(music.sounding());
     }

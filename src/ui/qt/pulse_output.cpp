@@ -77,8 +77,8 @@ bool PulseOutput::connect() {
         pa().pa_threaded_mainloop_wait(loop_);
     bool ok = cs == PA_CONTEXT_READY;
     if (ok) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(rate_), 2};
-        stream_ = pa().pa_stream_new(context_, "music", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, uint32_t(rate_), 2};
+        stream_ = pa().pa_stream_new(context_, "music", &format, nullptr);
         ok = stream_ != nullptr;
     }
     if (ok) {
