@@ -7,6 +7,8 @@
 #include "ui/backend.h"
 #include "ui/catalogue.h"
 
+using ui::tr;
+
 namespace ui {
 
 namespace {
@@ -108,6 +110,13 @@ const char* trc(const char* context, const char* russian) {
     key += russian;
     const char* found = catalogue->find(key);
     return found ? found : russian;
+}
+
+std::vector<std::string> translated(const std::vector<std::string>& russian) {
+    std::vector<std::string> out;
+    out.reserve(russian.size());
+    for (const std::string& line : russian) out.push_back(tr(line));
+    return out;
 }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> texts) {

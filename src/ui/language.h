@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -47,6 +48,8 @@ Language currentLanguage();
 const char* tr(const char* russian);
 const char* trc(const char* context, const char* russian);
 inline std::string tr(const std::string& russian) { return tr(russian.c_str()); }
+// Lines of a text in the current language, each translated on its own.
+std::vector<std::string> translated(const std::vector<std::string>& russian);
 
 // A pattern with its "%s" filled in by the texts in turn ("%%" is a "%"): a sentence whose words
 // come partly from elsewhere, so that a translation may put them where its language wants them.
