@@ -216,3 +216,35 @@ TEST(Language, FillPutsTextsWhereThePatternSays) {
     EXPECT_EQ(ui::fill("%s и %s", {"один"}), "один и ");  // a missing text is nothing
     EXPECT_EQ(ui::fill("trailing %", {}), "trailing %");
 }
+
+TEST(Language, TheOptionIsTakenOutOfTheArguments) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<Language> want;
+        bool error;
+        std::vector<std::string> left;
+    } cases[] = {
+        {{"game"}, std::nullopt, false, {"game"}},
+        {{"game", "--language", "en"}, Language::English, false, {"game"}},
+        {{"game", "-platform", "offscreen", "--language=ru"}, Language::Russian, false, {"game", "-platform", "offscreen"}},
+        {{"game", "--language", "ru", "--language", "en"}, Language::English, false, {"game"}},  // the last one
+        {{"game", "--language", "de"}, std::nullopt, true, {"game"}},
+        {{"game", "--language=", "x"}, std::nullopt, true, {"game", "x"}},
+        {{"game", "--language"}, std::nullopt, true, {"game"}},
+        {{"game", "--languages", "en"}, std::nullopt, false, {"game", "--languages", "en"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> storage = c.args;
+        std::vector<char*> argv;
+        for (std::string& s : storage) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        int argc = int(storage.size());
+        const ui::LanguageArgument got = ui::takeLanguageArgument(argc, argv.data());
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(got.language, c.want) << shown;
+        EXPECT_EQ(!got.error.empty(), c.error) << shown << ": " << got.error;
+        ASSERT_EQ(argc, int(c.left.size())) << shown;
+        for (int i = 0; i < argc; ++i) EXPECT_EQ(argv[size_t(i)], c.left[size_t(i)]) << shown;
+        EXPECT_EQ(argv[size_t(argc)], nullptr) << shown;
+    }
+}

@@ -66,6 +66,32 @@ std::optional<Language> languageNamed(std::string_view name) {
 
 const char* languageName(Language language) { return language == Language::English ? "en" : "ru"; }
 
+LanguageArgument takeLanguageArgument(int& argc, char** argv) {
+    LanguageArgument out;
+    int kept = argc > 0 ? 1 : 0;
+    for (int i = kept; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        std::optional<std::string_view> value;
+        if (a == "--language") {
+            if (i + 1 >= argc) {
+                out.error = "--language needs a value: ru or en";
+                continue;
+            }
+            value = argv[++i];
+        } else if (a.substr(0, 11) == "--language=") {
+            value = a.substr(11);
+        } else {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        out.language = languageNamed(*value);
+        if (!out.language) out.error = "unknown language '" + std::string(*value) + "': ru or en";
+    }
+    if (kept < argc) argv[kept] = nullptr;
+    argc = kept;
+    return out;
+}
+
 std::string catalogueFile(Language language) {
     return std::string("locale\\") + languageName(language) + "\\LC_MESSAGES\\druven2002.mo";
 }

@@ -33,6 +33,15 @@ Language languageFromEnvironment();
 std::optional<Language> languageNamed(std::string_view name);
 const char* languageName(Language language);
 
+// Takes "--language ru|en" (or "--language=ru") out of a program's arguments, so that what
+// follows (a toolkit's own arguments) never sees it: the language asked for, none without the
+// option. A value that is missing or neither name leaves error saying so.
+struct LanguageArgument {
+    std::optional<Language> language;
+    std::string error;
+};
+LanguageArgument takeLanguageArgument(int& argc, char** argv);
+
 // The catalogue's name in the game folder for a language ("locale\en\LC_MESSAGES\druven2002.mo").
 std::string catalogueFile(Language language);
 
