@@ -82,26 +82,26 @@ TForm5::TForm5(ui::App& app, Windows& windows) : ui::Form(app, "Form5", 353, 371
     Panel2->color = ui::colors::teal;
     Panel2->visible = false;
     GroupBox1 = &add("GroupBox1", Kind::GroupBox, 96, 24, 161, 97, Panel2);
-    GroupBox1->setCaption(N_("<Музыка>"));
+    GroupBox1->setCaption(tr("<Музыка>"));
     GroupBox1->color = ui::colors::teal;
     RadioButton1 = &add("RadioButton1", Kind::RadioButton, 24, 32, 113, 17, GroupBox1);
-    RadioButton1->setCaption(N_("Вкл"));
+    RadioButton1->setCaption(tr("Вкл"));
     RadioButton1->checked = true;
     RadioButton2 = &add("RadioButton2", Kind::RadioButton, 24, 60, 113, 17, GroupBox1);
-    RadioButton2->setCaption(N_("Выкл"));
+    RadioButton2->setCaption(tr("Выкл"));
 
     Panel3 = &add("Panel3", Kind::Panel, 0, 144, 353, 169);
     Panel3->color = ui::colors::teal;
     Panel3->visible = false;
     // The subtitles choice is part of the design but hidden and without effect.
     GroupBox2 = &add("GroupBox2", Kind::GroupBox, 96, 32, 161, 97, Panel3);
-    GroupBox2->setCaption(N_("<Титры>"));
+    GroupBox2->setCaption(tr("<Титры>"));
     GroupBox2->visible = false;
     RadioButton3 = &add("RadioButton3", Kind::RadioButton, 24, 32, 113, 17, GroupBox2);
-    RadioButton3->setCaption(N_("Вкл"));
+    RadioButton3->setCaption(tr("Вкл"));
     RadioButton3->checked = true;
     RadioButton4 = &add("RadioButton4", Kind::RadioButton, 24, 60, 113, 17, GroupBox2);
-    RadioButton4->setCaption(N_("Выкл"));
+    RadioButton4->setCaption(tr("Выкл"));
 
     Timer1 = &addTimer("Timer1", 5000, false);
     Timer2 = &addTimer("Timer2", 5000, false);
