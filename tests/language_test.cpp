@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "mo_file.h"
 #include "scratch_dir.h"
 #include "ui/catalogue.h"
 #include "ui/headless/headless_backend.h"
@@ -15,29 +16,6 @@
 using ui::Language;
 
 namespace {
-
-// A catalogue in the .mo format, little-endian, from pairs of key and translation (in key order,
-// as msgfmt writes them; no hash table).
-std::string moFile(const std::vector<std::pair<std::string, std::string>>& texts) {
-    std::string out;
-    auto word = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xff);
-    };
-    const std::uint32_t n = std::uint32_t(texts.size());
-    const std::uint32_t originals = 28, translations = originals + 8 * n;
-    std::uint32_t at = translations + 8 * n;
-    word(0x950412de), word(0), word(n), word(originals), word(translations), word(0), word(at);
-    std::string strings;
-    for (int side = 0; side < 2; ++side)
-        for (const auto& t : texts) {
-            const std::string& s = side ? t.second : t.first;
-            word(std::uint32_t(s.size())), word(at);
-            at += std::uint32_t(s.size()) + 1;
-            strings += s;
-            strings += '\0';
-        }
-    return out + strings;
-}
 
 struct Russian {
     ~Russian() { ui::useCatalogue(nullptr); }
@@ -96,7 +74,7 @@ TEST(Language, NamesOfTheOption) {
 
 TEST(Catalogue, ReadsTextsAndContextsAndFallsBackToRussian) {
     Russian restore;
-    const auto c = ui::Catalogue::read(moFile({{"", "Content-Type: text/plain; charset=UTF-8\n"},
+    const auto c = ui::Catalogue::read(test::moFile({{"", "Content-Type: text/plain; charset=UTF-8\n"},
                                                {"Да", "Yes"},
                                                {"Пусто", ""},
                                                {"card\x04Нет", "No card"},
@@ -122,7 +100,7 @@ TEST(Catalogue, ReadsTextsAndContextsAndFallsBackToRussian) {
 }
 
 TEST(Catalogue, RefusesWhatReachesOutsideTheFile) {
-    const std::string good = moFile({{"", "header"}, {"Да", "Yes"}});
+    const std::string good = test::moFile({{"", "header"}, {"Да", "Yes"}});
     ASSERT_TRUE(ui::Catalogue::read(good));
     // Big-endian files are read as well.
     std::string big = good;
@@ -198,7 +176,7 @@ TEST(Language, AnUnreadableCatalogueIsReportedAndTheGameStaysRussian) {
     }
     {
         std::ofstream(root / "locale" / "en" / "LC_MESSAGES" / "druven2002.mo", std::ios::binary)
-            << moFile({{"Да", "Yes"}});
+            << test::moFile({{"Да", "Yes"}});
         ui::HeadlessBackend backend(root, root);
         EXPECT_TRUE(ui::startLanguage(backend, Language::English));
         EXPECT_TRUE(backend.uncheckedBoxes.empty());
