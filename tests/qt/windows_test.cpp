@@ -23,6 +23,7 @@
 #include "conversations/conversation_window.h"
 #include "core/game.h"
 #include "game_windows.h"
+#include "shell/closing.h"
 #include "shell/help_texts.h"
 #include "shell/main_menu.h"
 #include "side/card_game.h"
@@ -412,8 +413,8 @@ int captionRoom(const ui::Component& c) {
 }
 
 // The go-home labels, the music and titles choices of OPTIONS, the hidden options' title and
-// choices, HELP's titles and its button past the rules: every caption whole in its room, in the
-// face the fitting rule gives it, and in English no Russian left.
+// choices, HELP's titles and its button past the rules, and the lines of the menu's memo: every
+// text whole in its room, in the face the fitting rule gives it, and in English no Russian left.
 TEST_P(WindowsIn, CaptionsKeepToTheirRooms) {
     ASSERT_TRUE(started);
     TForm1& f1 = program.form1();
@@ -430,10 +431,31 @@ TEST_P(WindowsIn, CaptionsKeepToTheirRooms) {
     for (const auto& [c, text] : captions) {
         c->setCaption(text);
         const std::string where = c->form.name + "." + c->name + " \"" + text + "\"";
-        if (GetParam() == ui::Language::English) EXPECT_FALSE(hasRussianLetters(text)) << where << ": no English";
+        if (GetParam() == ui::Language::English) {
+            EXPECT_FALSE(hasRussianLetters(text)) << where << ": no English";
+        }
         const QFont face = ui::qt::textFont(*c);
         EXPECT_LE(QFontMetrics(face).horizontalAdvance(QString::fromStdString(text)), captionRoom(*c)) << where;
         EXPECT_GE(face.pixelSize(), ui::smallestFittingSize(c->font.pixelSize)) << where;
+    }
+    // The menu's text of the rules and its closing text, line by line in one face that the widest
+    // line narrows: each line whole inside the memo's edge, measured as a label of that width
+    // would be set.
+    for (const std::vector<std::string>& lines : {shell::rulesText(), shell::closingText()}) {
+        ui::Component standIn(menu, "Memo1", ui::Kind::Label, nullptr);
+        standIn.font = menu.Memo1->font;
+        standIn.width = menu.Memo1->width - 8;
+        std::string all;
+        for (const std::string& l : lines) all += (all.empty() ? "" : "\n") + l;
+        standIn.setCaption(all);
+        const QFont face = ui::qt::textFont(standIn);
+        EXPECT_GE(face.pixelSize(), ui::smallestFittingSize(standIn.font.pixelSize)) << lines.front();
+        for (const std::string& l : lines) {
+            if (GetParam() == ui::Language::English) {
+                EXPECT_FALSE(hasRussianLetters(l)) << "Form5.Memo1 \"" << l << "\": no English";
+            }
+            EXPECT_LE(QFontMetrics(face).horizontalAdvance(QString::fromStdString(l)), standIn.width) << "Form5.Memo1 \"" << l << "\"";
+        }
     }
 }
 
