@@ -459,6 +459,24 @@ TEST_P(WindowsIn, CaptionsKeepToTheirRooms) {
     }
 }
 
+// The conversation window's own lines, said in the other party's place: on at most two lines of
+// its label, as the scripts' lines are.
+TEST_P(WindowsIn, ConversationWindowsOwnLinesFitItsLabel) {
+    ASSERT_TRUE(started);
+    ui::Component& label = *program.windows.Form2->Label1;
+    const QFontMetrics fm(ui::qt::textFont(label));
+    for (const char* russian : {"Об этом не может быть и речи.На что претендуете?", "Вы же поменяли билет! На что претендуете?",
+                                "Не болтать, а то выгоню!"}) {
+        const QString text = QString::fromUtf8(ui::tr(russian));
+        if (GetParam() == ui::Language::English) {
+            EXPECT_FALSE(hasRussianLetters(text.toStdString())) << russian << ": no English";
+        }
+        const QRect r = fm.boundingRect(QRect(0, 0, label.width, 100000), Qt::TextWordWrap, text);
+        EXPECT_LE(r.height(), 2 * fm.lineSpacing()) << text.toStdString();
+        EXPECT_LE(r.width(), label.width) << text.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowsIn, ::testing::Values(ui::Language::Russian, ui::Language::English),
                          [](const auto& info) { return std::string(ui::languageName(info.param)); });
 
