@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The web edition's build (Emscripten; scripts/web.sh configures it into build-web/). The runtime
-# tree (pict, cards, music, data) and the design pictures are made by the asset tools of a native
+# tree (pict, cards, music, data, locale) and the design pictures are made by the asset tools of a native
 # build, which need Qt; this build takes them from there.
 set(DRUVEN_NATIVE_BUILD "" CACHE PATH "The native build folder whose runtime tree and design pictures the web edition takes")
 set(DRUVEN_DESIGN_CPP ${DRUVEN_NATIVE_BUILD}/tools/assetc/design_pictures.cpp)
@@ -15,6 +15,7 @@ add_custom_target(web_runtime_tree ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRUVEN_NATIVE_BUILD}/cards ${CMAKE_BINARY_DIR}/cards
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRUVEN_NATIVE_BUILD}/music ${CMAKE_BINARY_DIR}/music
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRUVEN_NATIVE_BUILD}/data ${CMAKE_BINARY_DIR}/data
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRUVEN_NATIVE_BUILD}/locale ${CMAKE_BINARY_DIR}/locale
   COMMENT "Copying the runtime tree of ${DRUVEN_NATIVE_BUILD}"
   VERBATIM)
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config gettext
   qt6-base-dev qt6-svg-dev libfluidsynth-dev libpulse-dev libstb-dev libfontconfig-dev
   timgm6mb-soundfont fonts-dejavu-core pulseaudio
   libgtest-dev

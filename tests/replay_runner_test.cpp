@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/savefile.h"
+#include "mo_file.h"
 #include "picture_file.h"
 #include "replay/runner.h"
 
@@ -137,6 +138,8 @@ struct GameFolder {
         if (!mkdtemp(t.data())) throw std::runtime_error("no scratch folder");
         return t;
     }
+    ui::Language language = ui::Language::Russian;
+    bool textChecks = true;
     int play(const std::string& scenario, std::string* errText = nullptr, std::string* outText = nullptr) {
         std::ostringstream out, err;
         replay::Runner::Options o;
@@ -144,6 +147,8 @@ struct GameFolder {
         o.saveDir = saveDir;
         o.out = &out;
         o.err = &err;
+        o.language = language;
+        o.textChecks = textChecks;
         replay::Runner runner(o);
         const int status = runner.play(scenario);
         if (errText) *errText = err.str();
@@ -201,6 +206,35 @@ TEST(Runner, InputAfterTheEndFailsAndIgnoredInputIsTold) {
     EXPECT_NE(out.find("> ignored: click left Form1.lestn (288,108): Form1 is minimized"), std::string::npos) << out;
     EXPECT_EQ(g.play("press Form5.Button3\nexpect ended\nwait 100\nkey v\n", &err), 1);
     EXPECT_NE(err.find(":4: key v"), std::string::npos) << err;
+}
+
+// In English the texts are the catalogue's; a scenario written in Russian passes its text checks
+// there only with them off, and a text without Russian letters is compared all the same.
+TEST(Runner, PlaysInEnglishAndLeavesTheRussianTextChecksOutOnlyWhenAsked) {
+    GameFolder g;
+    fs::create_directories(g.root / "locale" / "en" / "LC_MESSAGES");
+    std::ofstream(g.root / "locale" / "en" / "LC_MESSAGES" / "druven2002.mo", std::ios::binary)
+        << test::moFile({{"Выйти из игры?", "Quit the game?"}});
+    const std::string quit = "answer no\npress Form5.Button1\nkey ESC\n";
+    const std::string russian = quit + "expect confirm \"Выйти из игры?\"\n";
+    std::string err, out;
+    EXPECT_EQ(g.play(russian, &err), 0) << err;  // Russian, whatever the environment
+    g.language = ui::Language::English;
+    EXPECT_EQ(g.play(russian, &err, &out), 1);
+    EXPECT_NE(err.find("found: \"Quit the game?\""), std::string::npos) << err;
+    EXPECT_EQ(g.play(quit + "expect confirm \"Quit the game?\"\n", &err), 0) << err;
+    g.textChecks = false;
+    EXPECT_EQ(g.play(russian + "expect confirm none\n", &err), 0) << err;  // the box is still taken
+    EXPECT_EQ(g.play(quit + "expect logged \"confirm \\\"Выйти\"\n", &err), 0) << err;
+    // Words of no language are still compared.
+    EXPECT_EQ(g.play(quit + "expect never \"Quit\"\n", &err), 1);
+    EXPECT_EQ(g.play("expect caption Form5.Button3 \"EXIT\"\n", &err), 0) << err;
+    EXPECT_EQ(g.play("expect caption Form5.Button3 \"QUIT\"\n", &err), 1);
+    EXPECT_EQ(g.play(quit + "expect confirm none\n", &err), 1);
+    // A catalogue that cannot be read is reported, and the game speaks Russian.
+    g.textChecks = true;
+    std::ofstream(g.root / "locale" / "en" / "LC_MESSAGES" / "druven2002.mo", std::ios::binary) << "damaged";
+    EXPECT_EQ(g.play("expect message \"Не удаётся прочитать файл \\\"locale\\en\\LC_MESSAGES\\druven2002.mo\\\"\"\n" + russian, &err), 0) << err;
 }
 
 TEST(Runner, ConfirmationWithoutAnAnswerFailsThatLine) {

@@ -273,7 +273,7 @@ TEST_F(Items, BeerThroughTheWindow) {
     }
     // From the desk the window stands for the board: too far.
     s().testOver = false;
-    f().windos->hint = "Доска";
+    f().windosShows(true);
     f().dzyn->hide();
     f().bottle->show();
     click("bottle", MouseButton::Right);

@@ -221,7 +221,7 @@ TEST_F(Use, FixedReplies) {
     s().curObject = itRuchka;
     f().N5Click();
     expectStatus("Мне нечего добавить.");
-    f().windos->hint = "Доска";
+    f().windosShows(true);
     s().curObject = obWindos;
     f().N5Click();
     expectStatus("Она уже исписана");

@@ -3,6 +3,9 @@
 // the pointer back, emptied the pending mode and stopped the message timer; it arms the timer again
 // afterwards.
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -16,29 +19,29 @@ struct ItemAnswer {
 
 const char* answerFor(const ItemAnswer* begin, const ItemAnswer* end, int held, const char* general) {
     for (const ItemAnswer* a = begin; a != end; ++a)
-        if (a->held == held) return a->text;
+        if (a->held == held) return tr(a->text);
     return general;
 }
 
 const ItemAnswer kDoskaAnswers[] = {
-    {itShoko, "Размазать шоколад по доске?!"},
-    {itTriapka, "Я не дежурный!"},
-    {itMel, "Тут уже всё исписано до меня!"},
-    {itRuchka, "Ручкой на доске не пишут!"},
+    {itShoko, N_("Размазать шоколад по доске?!")},
+    {itTriapka, N_("Я не дежурный!")},
+    {itMel, N_("Тут уже всё исписано до меня!")},
+    {itRuchka, N_("Ручкой на доске не пишут!")},
 };
 
 // The free corner of the board: the rag wipes it, the chalk writes on it.
 void rubCorner(TForm1& f) {
     GameState& s = f.state;
     if (!s.melUsed) {
-        f.say("Тут нечего стирать.");
+        f.say(tr("Тут нечего стирать."));
         return;
     }
     s.boardWipedRemark = true;
     f.dosugol->loadPicture("pict\\pict9.jpg");
     s.dosugolWritten = false;
-    f.say("Зачем тогда писал?");
-    f.triapka->hint = "Грязная тряпка";
+    f.say(tr("Зачем тогда писал?"));
+    f.triapka->hint = tr("Грязная тряпка");
     // The second wipe leaves nothing of the chalk's work: it can write as new.
     if (s.triapkaDirty) s.melUsed = false;
     s.triapkaDirty = true;
@@ -53,7 +56,7 @@ void writeCorner(TForm1& f) {
         f.mel->loadPicture("pict\\ico4.ico");
         s.melUsed = true;
         f.Label1->setCaption("");
-        f.mel->hint = "Мел слегка поюзаный";
+        f.mel->hint = tr("Мел слегка поюзаный");
     } else if (s.triapkaDirty) {
         // Written again on the wiped corner: the chalk is used up.
         s.boardWipedRemark = false;
@@ -63,25 +66,25 @@ void writeCorner(TForm1& f) {
         f.Label1->setCaption("");
         f.mel->hide();
     } else {
-        f.say("Тут итак написано");
+        f.say(tr("Тут итак написано"));
     }
 }
 
 }  // namespace
 
 void TForm1::bilApply(int) {
-    say("Нет!");
+    say(tr("Нет!"));
     state.offeredItem = 0;
 }
 
 void TForm1::doskaApply(int held) {
     state.curObject = 0;
-    say(answerFor(std::begin(kDoskaAnswers), std::end(kDoskaAnswers), held, "Нет"));
+    say(answerFor(std::begin(kDoskaAnswers), std::end(kDoskaAnswers), held, tr("Нет")));
 }
 
 void TForm1::dosugolApply(int held) {
     state.curObject = 0;
-    say("Нет!");
+    say(tr("Нет!"));
     switch (held) {
     case itTriapka:
         rubCorner(*this);
@@ -90,10 +93,10 @@ void TForm1::dosugolApply(int held) {
         writeCorner(*this);
         break;
     case itShoko:
-        say("Размазать шоколад по доске?");
+        say(tr("Размазать шоколад по доске?"));
         break;
     case itRuchka:
-        say("На доске ручкой не пишут!");
+        say(tr("На доске ручкой не пишут!"));
         break;
     default:
         break;
@@ -102,30 +105,30 @@ void TForm1::dosugolApply(int held) {
 
 void TForm1::melondoskaApply(int) {
     state.curObject = 0;
-    say("Нет");
+    say(tr("Нет"));
 }
 
 void TForm1::pkApply(int held) {
     state.curObject = 0;
-    say("Пусть здесь полежит");
+    say(tr("Пусть здесь полежит"));
     // Anything but the briefcase is left on the cabinet.
     if (held >= itShoko && held <= itBottle) item(held)->hide();
     if (held == itBottle) state.beerBought = false;
 }
 
 void TForm1::triapkafrontApply(int) {
-    say("Далеко.");
+    say(tr("Далеко."));
     state.curObject = 0;
 }
 
 void TForm1::windosApply(int held) {
     GameState& s = state;
-    if (windos->hint != "Окно") {
+    if (windosIsBoard) {
         // From the desk the picture stands for the board.
-        say("Далеко");
+        say(tr("Далеко"));
         return;
     }
-    say("Нет");
+    say(tr("Нет"));
     if (held != itBottle && held != itPortf) return;
     if (held == itPortf) {
         portf->hide();
@@ -133,34 +136,34 @@ void TForm1::windosApply(int held) {
     } else {
         bottle->hide();
     }
-    say("Вон отсюда, хулиган!");
+    say(tr("Вон отсюда, хулиган!"));
     dzyn->show();
     s.testOver = true;
     s.gradeMark = 2;
     if (s.stripMode) {
         // The test still ends, with thanks instead of a fail.
-        say("Спасибо, что помогли", "Разбить это поганое окно.", "Пять автоматом!");
+        say(tr("Спасибо, что помогли"), tr("Разбить это поганое окно."), tr("Пять автоматом!"));
         s.gradeMark = 5;
         s.announcedMark = 5;
         s.testMark = 5;
     }
 }
 
-void TForm1::zachetkamyApply(int) { say("Далеко"); }
+void TForm1::zachetkamyApply(int) { say(tr("Далеко")); }
 
-void TForm1::melfrontApply(int) { say("Далеко."); }
+void TForm1::melfrontApply(int) { say(tr("Далеко.")); }
 
 void TForm1::triapkaondoskaApply(int) {
-    say("Нет");
+    say(tr("Нет"));
     state.curObject = 0;
 }
 
 void TForm1::posterApply(int) {
-    say("Незачем портить!");
+    say(tr("Незачем портить!"));
     state.curObject = 0;
 }
 
 void TForm1::posterdApply(int) {
-    say("Поздно!");
+    say(tr("Поздно!"));
     state.curObject = 0;
 }

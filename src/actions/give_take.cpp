@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -61,36 +64,36 @@ struct Refusal {
 };
 
 const Refusal kTakeRefusals[] = {
-    {itPortf, "Естественно, я возьму его с собой", nullptr},
-    {obDoor, "Никак", nullptr},
-    {obDvercor, "Никак", nullptr},
-    {obDvercor2, "Никак", nullptr},
-    {obDoska, "Кто мне её даст-то?", nullptr},
-    {obDosugol, "Чего-чего?", nullptr},
-    {obPk, "И зачем?", nullptr},
-    {obWindos, "Никак", nullptr},
-    {obZachetkamy, "Сейчас он мне её не даст", nullptr},
-    {obMelfront, "Теперь уж его не достать", nullptr},
-    {obPoster, "Не сейчас.", "Может, после экзамена."},
-    {obPosterd, "Поздно.", "Надо было всё таки раньше брать"},
+    {itPortf, N_("Естественно, я возьму его с собой"), nullptr},
+    {obDoor, N_("Никак"), nullptr},
+    {obDvercor, N_("Никак"), nullptr},
+    {obDvercor2, N_("Никак"), nullptr},
+    {obDoska, N_("Кто мне её даст-то?"), nullptr},
+    {obDosugol, N_("Чего-чего?"), nullptr},
+    {obPk, N_("И зачем?"), nullptr},
+    {obWindos, N_("Никак"), nullptr},
+    {obZachetkamy, N_("Сейчас он мне её не даст"), nullptr},
+    {obMelfront, N_("Теперь уж его не достать"), nullptr},
+    {obPoster, N_("Не сейчас."), N_("Может, после экзамена.")},
+    {obPosterd, N_("Поздно."), N_("Надо было всё таки раньше брать")},
 };
 
 const Refusal kGiveAnswers[] = {
-    {obBilet, "Я не препод, чтобы билеты раздавать", nullptr},
-    {obDoor, "Кому?", nullptr},
-    {obDvercor, "Кому?", nullptr},
-    {obDvercor2, "Кому?", nullptr},
-    {obWindos, "Кому?", nullptr},
-    {obDoska, "Она итак не моя", nullptr},
-    {obDosugol, "Лучше сам здесь напишу", nullptr},
-    {obMelondoska, "Его сначала взять надо!", nullptr},
-    {obMelfront, "Его сначала взять надо!", nullptr},
-    {obPk, "Кому он нужен? ", nullptr},
-    {obTriapkafront, "Её сначала взять надо!", nullptr},
-    {obTriapkaondoska, "Её сначала взять надо!", nullptr},
-    {obZachetkamy, "Уже отдал", nullptr},
-    {obPoster, "Даже б если б у меня б такой бы был ,", "  Всё равно не отдал бы никому"},
-    {obPosterd, "Да пусть его берёт, кто хочет. Чего привязался!", nullptr},
+    {obBilet, N_("Я не препод, чтобы билеты раздавать"), nullptr},
+    {obDoor, N_("Кому?"), nullptr},
+    {obDvercor, N_("Кому?"), nullptr},
+    {obDvercor2, N_("Кому?"), nullptr},
+    {obWindos, N_("Кому?"), nullptr},
+    {obDoska, N_("Она итак не моя"), nullptr},
+    {obDosugol, N_("Лучше сам здесь напишу"), nullptr},
+    {obMelondoska, N_("Его сначала взять надо!"), nullptr},
+    {obMelfront, N_("Его сначала взять надо!"), nullptr},
+    {obPk, N_("Кому он нужен? "), nullptr},
+    {obTriapkafront, N_("Её сначала взять надо!"), nullptr},
+    {obTriapkaondoska, N_("Её сначала взять надо!"), nullptr},
+    {obZachetkamy, N_("Уже отдал"), nullptr},
+    {obPoster, N_("Даже б если б у меня б такой бы был ,"), N_("  Всё равно не отдал бы никому")},
+    {obPosterd, N_("Да пусть его берёт, кто хочет. Чего привязался!"), nullptr},
 };
 
 const Refusal* findRow(const Refusal* begin, const Refusal* end, int object) {
@@ -100,9 +103,9 @@ const Refusal* findRow(const Refusal* begin, const Refusal* end, int object) {
 
 void sayRow(TForm1& f, const Refusal& row) {
     if (row.line2)
-        f.say(row.line1, row.line2);
+        f.say(tr(row.line1), tr(row.line2));
     else
-        f.say(row.line1);
+        f.say(tr(row.line1));
 }
 
 // Take: the ticket from the professor's table.
@@ -116,10 +119,10 @@ void takeTicket(TForm1& f) {
         s.ticketOffered = false;
     } else if (!f.bilet->visible) {
         f.arm();
-        f.say("Сначала зачётку");
+        f.say(tr("Сначала зачётку"));
     } else {
         f.arm();
-        f.say("Хватит", "На один бы ответить");
+        f.say(tr("Хватит"), tr("На один бы ответить"));
     }
 }
 
@@ -147,7 +150,7 @@ void TForm1::N9Click() {
             triapka->show();
             s.triapkaOnBoard = false;
         } else {
-            say("Вставать нельзя");
+            say(tr("Вставать нельзя"));
             arm();
         }
         break;
@@ -188,7 +191,7 @@ void TForm1::N8Click() {
         s.offeredItem = s.curObject;
     } else if (s.curObject == itPortf) {
         if (s.testStage == stCorridor) {
-            say("Не отдам");
+            say(tr("Не отдам"));
             arm();
         } else {
             s.offeredItem = itPortf;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Throw an inventory item away, or at something. During the test a throw can hit the professor.
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -27,22 +30,22 @@ void throwTriapka(TForm1& f) {
     GameState& s = f.state;
     f.triapka->hide();
     if (!professorInReach(s)) {
-        f.say("Вспомню дество.");
+        f.say(tr("Вспомню дество."));
     } else if (s.triapkaDirty) {
-        f.say("Ты чё в меня кинул, урод?", "Вон отсюда !");
+        f.say(tr("Ты чё в меня кинул, урод?"), tr("Вон отсюда !"));
         s.gradeMark = 2;
         s.testOver = true;
     } else {
-        f.say("Жаль , в препода не попал");
+        f.say(tr("Жаль , в препода не попал"));
     }
 }
 
 void throwMel(TForm1& f) {
     GameState& s = f.state;
     f.mel->hide();
-    f.say("Жаль. в препода не попал");
+    f.say(tr("Жаль. в препода не попал"));
     if (professorInReach(s) && s.melUsed) {
-        f.say("Ах ты гад", "Ты же в меня попал", "Вон отсюда");
+        f.say(tr("Ах ты гад"), tr("Ты же в меня попал"), tr("Вон отсюда"));
         hitProfessor(s);
     }
 }
@@ -50,23 +53,23 @@ void throwMel(TForm1& f) {
 // The crib sheet, when the professor does not look (the last text that applies wins).
 void throwShpora(TForm1& f) {
     GameState& s = f.state;
-    if (!s.shporaRead) f.say("Теперь доволен?");
-    if (s.listTaskWritten) f.say("Давно пора от неё избавиться");
-    if (s.testStage == stCorridor) f.say("Без неё справлюсь...Может быть.");
+    if (!s.shporaRead) f.say(tr("Теперь доволен?"));
+    if (s.listTaskWritten) f.say(tr("Давно пора от неё избавиться"));
+    if (s.testStage == stCorridor) f.say(tr("Без неё справлюсь...Может быть."));
     f.shpora->hide();
 }
 
 void throwBottle(TForm1& f) {
     f.bottle->hide();
     if (professorInReach(f.state)) {
-        f.say("Ты же в меня, гад, попал");
+        f.say(tr("Ты же в меня, гад, попал"));
         hitProfessor(f.state);
     }
 }
 
 void throwPortf(TForm1& f) {
     const GameState& s = f.state;
-    f.say(s.testStage == stCorridor ? "А что дальше?" : "Куда ж я без него");
+    f.say(s.testStage == stCorridor ? tr("А что дальше?") : tr("Куда ж я без него"));
     if (s.testStage > stAnswering) f.portf->hide();
 }
 
@@ -75,60 +78,60 @@ const ThrowRow kThrowRows[] = {
      [](TForm1& f) {
          f.state.shokoWastedRemark = true;
          f.shoko->hide();
-         f.say(professorInReach(f.state) ? "Жаль в препода не попал" : "Ничего глупее не придумал?");
+         f.say(professorInReach(f.state) ? tr("Жаль в препода не попал") : tr("Ничего глупее не придумал?"));
      }},
     {itTriapka, throwTriapka},
     {itMel, throwMel},
     {itZachetka,
      [](TForm1& f) {
          f.zachetka->hide();
-         f.say("На фиг она мне");
+         f.say(tr("На фиг она мне"));
      }},
     {itDengi,
      [](TForm1& f) {
          f.dengi->hide();
-         f.say("Эх, жаль, блин");
+         f.say(tr("Эх, жаль, блин"));
      }},
-    {itBilet, [](TForm1& f) { f.say("Нельзя"); }},
+    {itBilet, [](TForm1& f) { f.say(tr("Нельзя")); }},
     {itList,
      [](TForm1& f) {
-         f.say("Фиг с ним");
+         f.say(tr("Фиг с ним"));
          f.list->hide();
      }},
     {itRuchka,
      [](TForm1& f) {
-         f.say("Фиг с ней");
+         f.say(tr("Фиг с ней"));
          f.ruchka->hide();
      }},
     {itShpora, throwShpora},
     {itBottle, throwBottle},
     {itPortf, throwPortf},
-    {obBilet, [](TForm1& f) { f.say("Его сначала взять надо"); }},
-    {obMelfront, [](TForm1& f) { f.say("Его сначала взять надо"); }},
-    {obDoor, [](TForm1& f) { f.say("Шутник"); }},
-    {obDvercor, [](TForm1& f) { f.say("Шутник"); }},
-    {obDvercor2, [](TForm1& f) { f.say("Шутник"); }},
-    {obWindos, [](TForm1& f) { f.say("Шутник"); }},
-    {obDoska, [](TForm1& f) { f.say("Я чё, Шварценеггер?"); }},
-    {obDosugol, [](TForm1& f) { f.say("То есть как?"); }},
+    {obBilet, [](TForm1& f) { f.say(tr("Его сначала взять надо")); }},
+    {obMelfront, [](TForm1& f) { f.say(tr("Его сначала взять надо")); }},
+    {obDoor, [](TForm1& f) { f.say(tr("Шутник")); }},
+    {obDvercor, [](TForm1& f) { f.say(tr("Шутник")); }},
+    {obDvercor2, [](TForm1& f) { f.say(tr("Шутник")); }},
+    {obWindos, [](TForm1& f) { f.say(tr("Шутник")); }},
+    {obDoska, [](TForm1& f) { f.say(tr("Я чё, Шварценеггер?")); }},
+    {obDosugol, [](TForm1& f) { f.say(tr("То есть как?")); }},
     {obMelondoska,
      [](TForm1& f) {
          f.melondoska->hide();
-         f.say("Жаль в препода не попал");
+         f.say(tr("Жаль в препода не попал"));
          f.state.melOnBoard = false;
      }},
-    {obPk, [](TForm1& f) { f.say("Да его не оторвать даже!"); }},
-    {obTriapkafront, [](TForm1& f) { f.say("Её сначала взять надо!"); }},
-    {obZachetkamy, [](TForm1& f) { f.say("Не дотянуться"); }},
+    {obPk, [](TForm1& f) { f.say(tr("Да его не оторвать даже!")); }},
+    {obTriapkafront, [](TForm1& f) { f.say(tr("Её сначала взять надо!")); }},
+    {obZachetkamy, [](TForm1& f) { f.say(tr("Не дотянуться")); }},
     {obTriapkaondoska,
      [](TForm1& f) {
          f.triapka->hide();
          f.triapkaondoska->hide();
-         f.say("Жаль , в препода не попал");
+         f.say(tr("Жаль , в препода не попал"));
          f.state.triapkaOnBoard = false;
      }},
-    {obPoster, [](TForm1& f) { f.say("Как это сделать?"); }},
-    {obPosterd, [](TForm1& f) { f.say("Такой постер и выкинуть не стыдно", "Только руки пачкать неохота"); }},
+    {obPoster, [](TForm1& f) { f.say(tr("Как это сделать?")); }},
+    {obPosterd, [](TForm1& f) { f.say(tr("Такой постер и выкинуть не стыдно"), tr("Только руки пачкать неохота")); }},
 };
 
 }  // namespace
@@ -138,10 +141,10 @@ void TForm1::N7Click() {
     // Throw neither clears the status line nor stops the message timer first: each text replaces
     // only the line it names.
     if (s.curPerson > 0) {
-        say("Товарищей не кидаю!");
-        if (s.curPerson == psDevka1) say("Какие-то странные мысли на экзамене.");
-        if (s.curPerson == psDevka2) say("Кинуть? Здесь?", "На парту что ли?");
-        if (s.curPerson == psPrepod || s.curPerson == psPrepod2) say("Неплохо бы его кнуть на пару штук...");
+        say(tr("Товарищей не кидаю!"));
+        if (s.curPerson == psDevka1) say(tr("Какие-то странные мысли на экзамене."));
+        if (s.curPerson == psDevka2) say(tr("Кинуть? Здесь?"), tr("На парту что ли?"));
+        if (s.curPerson == psPrepod || s.curPerson == psPrepod2) say(tr("Неплохо бы его кнуть на пару штук..."));
     }
 
     if (s.curObject == itShpora && s.prepodWatching) {

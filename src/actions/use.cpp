@@ -3,6 +3,9 @@
 // up the stairs.
 #include "core/game.h"
 #include "shell/main_menu.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -20,25 +23,25 @@ void useShpora(TForm1& f) {
     GameState& s = f.state;
     switch (s.testStage) {
     case stCorridor:
-        f.say("Шпаргалки используют на экзамене, а не до.");
+        f.say(tr("Шпаргалки используют на экзамене, а не до."));
         break;
     case stDesk:
         if (s.prepodWatching) {
             // Caught: the professor takes it away.
-            f.say("Ага, шпора?!", "Давайте-ка её сюда.");
+            f.say(tr("Ага, шпора?!"), tr("Давайте-ка её сюда."));
             --s.gradeMark;
             f.shpora->hide();
         } else {
             // Read unobserved: worth one mark, once.
             if (s.ticketOffered) ++s.gradeMark;
             s.ticketOffered = false;
-            f.say("То что нужно");
+            f.say(tr("То что нужно"));
             s.shporaRead = true;
         }
         break;
     case stOutside:
         s.ticketOffered = false;
-        f.say("То что нужно");
+        f.say(tr("То что нужно"));
         s.shporaRead = true;
         break;
     default:
@@ -50,14 +53,14 @@ void useShpora(TForm1& f) {
 void usePortf(TForm1& f) {
     GameState& s = f.state;
     if (s.testStage == stCorridor) {
-        f.say("Не собираюсь я здесь его открывать");
+        f.say(tr("Не собираюсь я здесь его открывать"));
         return;
     }
     if (s.heldItem != 0 && s.heldItem != itBilet) return;
     if (s.portfClosed) {
         s.portfClosed = false;
         f.portf->loadPicture("pict\\ico6.ico");
-        f.portf->hint = "Открытый портфель";
+        f.portf->hint = tr("Открытый портфель");
         return;
     }
     // What comes out next, by how many things are still inside.
@@ -76,8 +79,8 @@ void usePortf(TForm1& f) {
 // The classroom door seen from the desk: going out when allowed.
 void useDoor(TForm1& f) {
     GameState& s = f.state;
-    if (!s.goOutAllowed) f.say("Как?");
-    if (s.doorCloseAllowed) f.say("Так просто дверь не хочет закрываться.");
+    if (!s.goOutAllowed) f.say(tr("Как?"));
+    if (s.doorCloseAllowed) f.say(tr("Так просто дверь не хочет закрываться."));
     if (s.goOutAllowed) {
         f.Image->show();
         f.prepod->hide();
@@ -94,7 +97,7 @@ void useDoor(TForm1& f) {
 // The classroom door from the upper corridor: in for the test.
 void useDvercor(TForm1& f) {
     GameState& s = f.state;
-    f.say("Ну, ни пуха..");
+    f.say(tr("Ну, ни пуха.."));
     s.enteringRoom = true;
     if (!f.has(itShpora)) f.saveExecute();
     if (s.stripMode) f.hideStripOverlays();
@@ -107,7 +110,7 @@ void useDvercor2(TForm1& f) {
     f.poster->hide();
     f.dvercor2->hide();
     f.pk->hide();
-    f.say("Прошла минута");
+    f.say(tr("Прошла минута"));
     s.testStage = stDesk;
     s.wentOut = true;
     f.prepod->show();
@@ -128,14 +131,14 @@ void useMelondoska(TForm1& f) {
     s.melUsed = true;
     s.wroteOnBoard = true;
     // The main window's own pointer goes back to the arrow; the program-wide one is not touched.
-    f.mel->hint = "Мел слегка поюзаный";
+    f.mel->hint = tr("Мел слегка поюзаный");
 }
 
 // The rag seen from the desk: closes the door when the professor asked for it.
 void useTriapkafront(TForm1& f) {
     GameState& s = f.state;
     if (!s.doorCloseAllowed) {
-        f.say("Как же я её использую-то?");
+        f.say(tr("Как же я её использую-то?"));
         return;
     }
     f.doorc->show();
@@ -143,7 +146,7 @@ void useTriapkafront(TForm1& f) {
     // The rag now holds the door shut; the ledge is bare.
     f.triapkafront->hide();
     s.triapkaOnBoard = false;
-    f.say("Прошла минута");
+    f.say(tr("Прошла минута"));
     s.doorClosed = true;
     f.Timer6Timer();
     f.Timer5Timer();
@@ -153,66 +156,66 @@ void useTriapkafront(TForm1& f) {
 void useTriapkaondoska(TForm1& f) {
     GameState& s = f.state;
     if (!s.melUsed) {
-        f.say("Я не дежурный");
+        f.say(tr("Я не дежурный"));
         return;
     }
     s.triapkaDirty = true;
     f.triapkaondoska->hide();
     s.triapkaOnBoard = false;
-    f.say("Зачем тогда писал?");
+    f.say(tr("Зачем тогда писал?"));
     f.dosugol->loadPicture("pict\\pict9.jpg");
     f.triapka->show();
     s.dosugolWritten = false;
-    f.triapka->hint = "Грязная тряпка";
+    f.triapka->hint = tr("Грязная тряпка");
 }
 
 const UseRow kUseRows[] = {
     {itShoko,
      [](TForm1& f) {
          f.state.shokoWastedRemark = true;
-         f.say("Вообще-то вкусно!");
+         f.say(tr("Вообще-то вкусно!"));
          f.shoko->hide();
      }},
-    {itTriapka, [](TForm1& f) { f.say("Как её использовать?"); }},
-    {itMel, [](TForm1& f) { f.say("Как его использовать?"); }},
+    {itTriapka, [](TForm1& f) { f.say(tr("Как её использовать?")); }},
+    {itMel, [](TForm1& f) { f.say(tr("Как его использовать?")); }},
     {itZachetka,
      [](TForm1& f) {
          if (!f.state.zachetkaClosed) return;
          f.zachetka->loadPicture("pict\\ico3.ico");
-         f.zachetka->hint = "Открытая зачётка";
+         f.zachetka->hint = tr("Открытая зачётка");
          f.state.zachetkaClosed = false;
      }},
-    {itDengi, [](TForm1& f) { f.say("Ну нет. Здесь пива не купишь"); }},
-    {itBilet, [](TForm1& f) { f.say("Да уж, пора и готовиться"); }},
-    {itList, [](TForm1& f) { f.say("В туалет пока неохота"); }},
+    {itDengi, [](TForm1& f) { f.say(tr("Ну нет. Здесь пива не купишь")); }},
+    {itBilet, [](TForm1& f) { f.say(tr("Да уж, пора и готовиться")); }},
+    {itList, [](TForm1& f) { f.say(tr("В туалет пока неохота")); }},
     {itRuchka,
-     [](TForm1& f) { f.say(f.state.taskUnderstood ? "Мне нечего добавить." : "Мне пока нечего писать"); }},
+     [](TForm1& f) { f.say(f.state.taskUnderstood ? tr("Мне нечего добавить.") : tr("Мне пока нечего писать")); }},
     {itShpora, useShpora},
     {itBottle,
      [](TForm1& f) {
-         f.say("А студент в пьяном виде", "может сдавать экзамен?");
+         f.say(tr("А студент в пьяном виде"), tr("может сдавать экзамен?"));
          f.bottle->hide();
          --f.state.gradeMark;
      }},
     {itPortf, usePortf},
-    {obBilet, [](TForm1& f) { f.say("Никак"); }},
+    {obBilet, [](TForm1& f) { f.say(tr("Никак")); }},
     {obDoor, useDoor},
-    {obDoska, [](TForm1& f) { f.say("Ну и как?", "Здесь уже написано!"); }},
-    {obDosugol, [](TForm1& f) { f.say("Можно разместить здесь", "Свою рекламу, например", "Только как?"); }},
+    {obDoska, [](TForm1& f) { f.say(tr("Ну и как?"), tr("Здесь уже написано!")); }},
+    {obDosugol, [](TForm1& f) { f.say(tr("Можно разместить здесь"), tr("Свою рекламу, например"), tr("Только как?")); }},
     {obDvercor, useDvercor},
     {obDvercor2, useDvercor2},
     {obMelondoska, useMelondoska},
-    {obPk, [](TForm1& f) { f.say("Что тушить будем?"); }},
+    {obPk, [](TForm1& f) { f.say(tr("Что тушить будем?")); }},
     {obTriapkafront, useTriapkafront},
     {obWindos,
      [](TForm1& f) {
-         f.say(f.windos->hint == "Окно" ? "Выпрыгивать я пока не намерен" : "Она уже исписана");
+         f.say(!f.windosIsBoard ? tr("Выпрыгивать я пока не намерен") : tr("Она уже исписана"));
      }},
-    {obZachetkamy, [](TForm1& f) { f.say("Я уже сделал всё, что мог."); }},
-    {obMelfront, [](TForm1& f) { f.say("Теперь уже поздно."); }},
+    {obZachetkamy, [](TForm1& f) { f.say(tr("Я уже сделал всё, что мог.")); }},
+    {obMelfront, [](TForm1& f) { f.say(tr("Теперь уже поздно.")); }},
     {obTriapkaondoska, useTriapkaondoska},
-    {obPoster, [](TForm1& f) { f.say("Что значит \"Использовать\"?", "Тут смотреть надо!"); }},
-    {obPosterd, [](TForm1& f) { f.say("Поздно"); }},
+    {obPoster, [](TForm1& f) { f.say(tr("Что значит \"Использовать\"?"), tr("Тут смотреть надо!")); }},
+    {obPosterd, [](TForm1& f) { f.say(tr("Поздно")); }},
     // The stairs: the move upstairs follows the table.
     {obLestn, [](TForm1&) {}},
 };
@@ -227,12 +230,12 @@ void TForm1::N5Click() {
 
     if (s.curPerson > 0) {
         const bool girl = s.curPerson == psDevka1 || s.curPerson == psDevka2;
-        say("Я вам не извращенец какой-нибудь!");
+        say(tr("Я вам не извращенец какой-нибудь!"));
         if (!s.stripMode && girl) {
             if (s.curPerson == psDevka2)
-                say("Ну не здесь же!", "Хотя в этом что-то есть...");
+                say(tr("Ну не здесь же!"), tr("Хотя в этом что-то есть..."));
             else
-                say("Ну не здесь же!");
+                say(tr("Ну не здесь же!"));
         }
         if (s.stripMode && girl) {
             s.stripEnding = true;

@@ -11,6 +11,7 @@
 
 #include "shell/program.h"
 #include "ui/files.h"
+#include "ui/language.h"
 #include "ui/qt/qt_backend.h"
 
 namespace app {
@@ -44,6 +45,12 @@ std::unique_ptr<ui::qt::PicturesAhead> startFirstPictures(const ui::GameFiles& f
 }  // namespace
 
 int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, Program&)>& prepare) {
+    // --language ru|en over the desktop's language; Qt never sees it.
+    const ui::LanguageArgument languageArgument = ui::takeLanguageArgument(argc, argv);
+    if (!languageArgument.error.empty()) {
+        std::fprintf(stderr, "druven2002: %s\nusage: druven2002 [--language ru|en]\n", languageArgument.error.c_str());
+        return 2;
+    }
     // The fonts take a good part of the start to read: the font configuration and Qt's list of the
     // fonts are read on a thread of their own while the windows are made.
     ui::qt::FontsAhead fonts;
@@ -74,6 +81,8 @@ int runGame(int argc, char** argv, const std::function<void(ui::qt::QtBackend&, 
         screenWidth = screen->size().width();
         screenHeight = screen->size().height();
     }
+    // The texts' language is known before the windows are made: their captions are set in it.
+    ui::startLanguage(backend, languageArgument.language.value_or(ui::languageFromEnvironment()));
     Program program(backend, screenWidth, screenHeight);
     if (const QImage* icon = backend.pictures().design(program.form1().designIcon))
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));

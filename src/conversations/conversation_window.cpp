@@ -6,6 +6,9 @@
 #include "conversations/script_reader.h"
 #include "core/game.h"
 #include "ui/text.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 namespace {
 
@@ -20,15 +23,15 @@ std::string cutTo15(const std::string& utf8) {
 }
 
 std::string faultText(conv::ReadFault fault, const std::string& file, const std::string& code) {
-    const std::string where = "В разговоре \"" + file + "\" ";
-    const std::string node = "\"" + ui::fromCp1251(code) + "\"";
+    const std::string node = ui::fromCp1251(code);
     switch (fault) {
     case conv::ReadFault::NodeMissing:
-        return where + "нет реплики с кодом " + node + ". Разговор прерван.";
+        return ui::fill(tr("В разговоре \"%s\" нет реплики с кодом \"%s\". Разговор прерван."), {file, node});
     case conv::ReadFault::EndsInsideNode:
-        return where + "файл обрывается посреди реплики " + node + ". Разговор прерван.";
+        return ui::fill(tr("В разговоре \"%s\" файл обрывается посреди реплики \"%s\". Разговор прерван."),
+                        {file, node});
     case conv::ReadFault::ReplyTooShort:
-        return where + "у реплики " + node + " ответ без кода. Разговор прерван.";
+        return ui::fill(tr("В разговоре \"%s\" у реплики \"%s\" ответ без кода. Разговор прерван."), {file, node});
     case conv::ReadFault::None:
         break;
     }
@@ -183,8 +186,8 @@ void TForm2::Action1Execute() {
 
         int v = 0;
         if (!conv::codeValue(currentCode, v)) {
-            scriptFault("В разговоре \"" + scriptFile + "\" код ответа \"" + ui::fromCp1251(currentCode) +
-                        "\" не число. Разговор прерван.");
+            scriptFault(ui::fill(tr("В разговоре \"%s\" код ответа \"%s\" не число. Разговор прерван."),
+                                 {scriptFile, ui::fromCp1251(currentCode)}));
             return;
         }
         if (v >= 60 && v <= 79) --s.talkResult;
@@ -306,8 +309,8 @@ void TForm2::showStep() {
     scriptLine = view->replies[2].text;
 
     std::string line = view->line;
-    if (refusalNoBribe) line = "Об этом не может быть и речи.На что претендуете?";
-    if (refusalTicketChanged) line = "Вы же поменяли билет! На что претендуете?";
+    if (refusalNoBribe) line = tr("Об этом не может быть и речи.На что претендуете?");
+    if (refusalTicketChanged) line = tr("Вы же поменяли билет! На что претендуете?");
     refusalNoBribe = false;
     refusalTicketChanged = false;
 
@@ -330,7 +333,7 @@ void TForm2::showStep() {
             abandon();
             return;
         }
-        line = "Не болтать, а то выгоню!";
+        line = tr("Не болтать, а то выгоню!");
         for (int n = 1; n <= 3; ++n) reply(n)->setCaption(">");
         replyCode1 = replyCode2 = replyCode3 = "00";
         ++s.chatWarnings;

@@ -5,6 +5,9 @@
 #include "core/game.h"
 #include "shell/main_menu.h"
 #include "side/card_game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -30,7 +33,7 @@ bool TForm1::epilogueConversations() {
         if (result < 0) {
             s.girlLeft = true;
             s.otlichnikEpilogueTalked = true;
-            say("Всем пока.");
+            say(tr("Всем пока."));
             s.otlichnikEpilogueReady = false;
             s.girlEpilogueReady = false;
             arm();
@@ -65,7 +68,7 @@ bool TForm1::epilogueConversations() {
         if (result < 0) {
             s.dvoechnikLeft = true;
         } else if (result > 0 && s.scriptName == "data\\datd.dat") {
-            say("Ладно, бухаем!");
+            say(tr("Ладно, бухаем!"));
             Timer2->stop();
             endTheGame(*this, &GameState::drinkEnding);
         }
@@ -103,7 +106,7 @@ void TForm1::epilogueSetUp() {
 
 void TForm1::cardRematchMessage() {
     if (!state.cardRematch) return;
-    say("Сколько можно ждать?");
+    say(tr("Сколько можно ждать?"));
     openTheDoor(*this);
     arm();
 }
@@ -117,7 +120,7 @@ bool TForm1::testConversations() {
         s.announcedMark = result > 0 ? 5 : result == 0 ? 4 : 3;
         s.gradeMark = s.announcedMark;
         s.testMark = s.announcedMark;
-        say("Отлично!!!!!");
+        say(tr("Отлично!!!!!"));
         s.testOver = true;
         arm();
         return true;
@@ -125,7 +128,7 @@ bool TForm1::testConversations() {
     if (script == "data\\data0.dat") {
         const bool beerOffered = windows.Form2->reply20Chosen;
         if (result == 0) {
-            say("Вы не сдали");
+            say(tr("Вы не сдали"));
             arm();
             s.gradeMark = 2;
             s.testMark = 2;
@@ -140,10 +143,10 @@ bool TForm1::testConversations() {
             if (s.testMark >= 4) s.announcedMark = 4;
             if (s.testMark == 3) s.announcedMark = 3;
             arm();
-            say("Я знаю что вам поставить");
+            say(tr("Я знаю что вам поставить"));
         } else if (result > 0 && s.scaryTicket) {
-            say("Я ещё раз взглянул на ваш билет.", "Его даже я-то не решу, не то что вы.",
-                "Вы списали! Больше трёх не поставлю");
+            say(tr("Я ещё раз взглянул на ваш билет."), tr("Его даже я-то не решу, не то что вы."),
+                tr("Вы списали! Больше трёх не поставлю"));
             s.gradeMark = 3;
             s.announcedMark = 3;
             s.testOver = true;
@@ -153,7 +156,7 @@ bool TForm1::testConversations() {
             s.gradeMark = 5;
             s.testMark = 5;
             s.announcedMark = 5;
-            say("Отлично!!!!!");
+            say(tr("Отлично!!!!!"));
             s.testOver = true;
             arm();
             return true;
@@ -165,7 +168,7 @@ bool TForm1::testConversations() {
             Timer5->start();
             s.devka1Friendly = true;
         } else if ((result <= 0 && !s.stripMode) || (result == 0 && s.stripMode)) {
-            say("Есть место . Заходите.");
+            say(tr("Есть место . Заходите."));
             openTheDoor(*this);
             s.devka1GoesIn = true;
             arm();
@@ -186,29 +189,29 @@ bool TForm1::testConversations() {
             arm();
             s.gradeMark = 2;
             s.testOver = true;
-            say("Вы провалились");
+            say(tr("Вы провалились"));
         } else if (result > 0) {
             arm();
-            say("Так держать");
+            say(tr("Так держать"));
         }
         return false;
     }
     if (script == "data\\data7.dat") {
         if (result < 0) {
             s.bribeFailedRemark = true;
-            say("Попытка подкупа провалилась");
+            say(tr("Попытка подкупа провалилась"));
             s.gradeMark = 2;
             s.testOver = true;
             arm();
         } else if (result == 0) {
             s.bribeFailedRemark = true;
-            say("Кто ж так подкупает?");
+            say(tr("Кто ж так подкупает?"));
             dengi->show();
             dengi->loadPicture("pict\\ico0.ico");
             arm();
         } else {
             ++s.gradeMark;
-            say("Берите билет");
+            say(tr("Берите билет"));
             arm();
         }
         return false;
@@ -221,7 +224,7 @@ bool TForm1::preparationConversation() {
     if (s.scriptName != "data\\data8.dat" || s.talkResult <= 0) return false;
     std::string& noted = windows.Form2->notedCode;
     auto grantMinute = [&](const char* what) {
-        say("У вас есть немного времени", what, "(и не только)");
+        say(tr("У вас есть немного времени"), what, tr("(и не только)"));
         arm();
         Timer5->stop();
         Timer5->setInterval(60000);
@@ -230,7 +233,7 @@ bool TForm1::preparationConversation() {
     if (noted == "04") {
         s.mayAskGoOut = false;
         s.goOutAllowed = true;
-        grantMinute("чтобы выйти");
+        grantMinute(tr("чтобы выйти"));
         noted.clear();
         return true;
     }
@@ -238,7 +241,7 @@ bool TForm1::preparationConversation() {
         s.mayAskCloseDoor = false;
         noted.clear();
         s.doorCloseAllowed = true;
-        grantMinute("на закрытие двери");
+        grantMinute(tr("на закрытие двери"));
         return true;
     }
     if (noted == "03") {
@@ -295,13 +298,13 @@ bool TForm1::cardChallenge() {
         if (cards.finalScore > 1000) {
             s.otlichnikGoesIn = true;
             openTheDoor(*this);
-            say("Есть свободное место.Заходите.");
+            say(tr("Есть свободное место.Заходите."));
             arm();
         } else {
-            say("Ха-ха.Проиграл!");
+            say(tr("Ха-ха.Проиграл!"));
             s.otlichnikGoesIn = true;
             openTheDoor(*this);
-            Label2->setCaption("Есть свободное место.Заходите.");
+            Label2->setCaption(tr("Есть свободное место.Заходите."));
             arm();
         }
     }
@@ -318,13 +321,13 @@ bool TForm1::cardChallenge() {
         }
         s.otlichnikGoesIn = true;
         openTheDoor(*this);
-        say("Есть свободное место.Заходите.");
+        say(tr("Есть свободное место.Заходите."));
         arm();
     }
     if (s.cardGameWon && s.scriptName == "data\\data2.dat" && result > 0) {
         s.drawTalkDue = true;
         arm();
-        say("Ничья");
+        say(tr("Ничья"));
         return true;
     }
     return false;

@@ -2,6 +2,9 @@
 // Talk and Look at a person: which conversation opens, or what the status line says.
 #include "conversations/conversation_window.h"
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -24,13 +27,13 @@ void reopenConversation(TForm1& f, const std::string& script, const std::string&
 void chatCaught(TForm1& f) {
     GameState& s = f.state;
     s.chatCaughtRemark = true;
-    if (s.chatWarnings < 3) f.say("Не болтать, а то выгоню");
+    if (s.chatWarnings < 3) f.say(tr("Не болтать, а то выгоню"));
     ++s.chatWarnings;
     if (s.chatWarnings >= 3) {
         s.gradeMark = 2;
         s.testOver = true;
         s.forcedFail = true;
-        f.say("Я предупреждал");
+        f.say(tr("Я предупреждал"));
     }
     f.arm();
 }
@@ -38,7 +41,7 @@ void chatCaught(TForm1& f) {
 // The answer sheet comes back from a classmate, filled in.
 void sheetReturned(TForm1& f, const std::string& hint, const std::string& icon) {
     f.state.listReady = false;
-    f.say("Сделано");
+    f.say(tr("Сделано"));
     f.list->show();
     f.list->hint = hint;
     f.list->loadPicture(icon);
@@ -58,8 +61,8 @@ void TForm1::N1Click() {
             s.startMenuShown = true;
             startConversation("data6", "pict4");
         } else if (s.testStage == stClassroom) {
-            say(s.ticketOffered ? "Берите билет" : "Давайте зачётку ");
-            if (has(itBilet)) say("Задание понятно?");
+            say(s.ticketOffered ? tr("Берите билет") : tr("Давайте зачётку "));
+            if (has(itBilet)) say(tr("Задание понятно?"));
             arm();
         } else if (s.testStage == stDesk) {
             // The main window stays usable while the professor answers a question from the desk.
@@ -71,7 +74,7 @@ void TForm1::N1Click() {
     case psDevka1:
         if (s.enteringRoom) break;
         if ((!s.devka1TalkReady && s.testStage == stCorridor) || (!s.girlEpilogueReady && s.testStage != stCorridor)) {
-            say("Поболтать не с кем?");
+            say(tr("Поболтать не с кем?"));
             arm();
             return;
         }
@@ -92,7 +95,7 @@ void TForm1::N1Click() {
             s.corridorSilentRemark = false;
             startConversation("data1", "pict2");
         } else if (!s.otlichnikEpilogueReady) {
-            say("Не беси меня!");
+            say(tr("Не беси меня!"));
             arm();
         } else if (s.testStage > stCorridor) {
             s.otlichnikEpilogueReady = false;
@@ -108,15 +111,15 @@ void TForm1::N1Click() {
             return;
         }
         if (!s.devkaGotShoko && !s.stripMode) {
-            say("Отстань");
+            say(tr("Отстань"));
             arm();
         }
         if (s.listHandedOver && !s.listByDevka2 && !s.listReady) {
-            say("Не готово");
+            say(tr("Не готово"));
             arm();
         }
         if (s.listHandedOver && !s.listByDevka2 && s.listReady) {
-            sheetReturned(*this, "Неплохо", "pict\\ico8.ico");
+            sheetReturned(*this, tr("Неплохо"), "pict\\ico8.ico");
             s.listByDevka2 = true;
             s.listFilledOnce = true;
             arm();
@@ -136,22 +139,22 @@ void TForm1::N1Click() {
             s.otlichnik2TalkReady = false;
             startConversation("data5", "pict2");
         } else if (!(s.otlichnikHelps && s.stripMode)) {
-            say("Отстань");
+            say(tr("Отстань"));
             arm();
         }
         const bool mayLeaveDesk = s.goOutAllowed || s.doorCloseAllowed;
         const bool correcting = s.otlichnikHelps && s.listFilledOnce && mayLeaveDesk;
         if (s.otlichnikHelps && !s.doorCloseAllowed && !s.goOutAllowed) {
-            say("Далековато сидит.", "Нужно хоть попроситься выйти.");
+            say(tr("Далековато сидит."), tr("Нужно хоть попроситься выйти."));
             arm();
         } else if (correcting && !s.listHandedOver) {
-            say("Я не буду писать билет целиком.", "Я мог бы исправить ошибки.");
+            say(tr("Я не буду писать билет целиком."), tr("Я мог бы исправить ошибки."));
             arm();
         } else if (correcting && !s.listReady) {
-            say("Не готово");
+            say(tr("Не готово"));
             arm();
         } else if (correcting) {
-            sheetReturned(*this, "Всё написано конкретно!", "pict\\ico9.ico");
+            sheetReturned(*this, tr("Всё написано конкретно!"), "pict\\ico9.ico");
             s.listByOtlichnik2 = true;
             arm();
         }
@@ -168,14 +171,14 @@ void TForm1::N1Click() {
             startConversation("data9", "pict3");
             return;
         }
-        say("Отстань");
+        say(tr("Отстань"));
         if (s.testStage > stClassroom) s.dvoechnikEpilogueTalked = true;
         arm();
         break;
 
     case psPrepod2:
         if (!has(itList) && !s.stripMode) {
-            say("Вы не потрудились даже листок взять", "О какой оценке вообще может идти речь?", "Конечно неуд!");
+            say(tr("Вы не потрудились даже листок взять"), tr("О какой оценке вообще может идти речь?"), tr("Конечно неуд!"));
             s.forcedFail = true;
             s.testOver = true;
             s.gradeMark = 2;
@@ -184,7 +187,7 @@ void TForm1::N1Click() {
         }
         s.testMark = 2 + int(s.listTaskWritten) + int(s.listByDevka2) + int(s.listByOtlichnik2);
         if (s.testMark == 2 && !s.stripMode) {
-            say("У вас ничего не написано", "Это плохо", "Это два!");
+            say(tr("У вас ничего не написано"), tr("Это плохо"), tr("Это два!"));
             s.forcedFail = true;
             s.testOver = true;
             s.gradeMark = 2;
@@ -202,7 +205,7 @@ void TForm1::N1Click() {
             reopenConversation(*this, s.testMark == 5 ? "datd5" : "datd", "pict3");
             return;
         }
-        say("Отстань, я думаю, где водка дешевле.");
+        say(tr("Отстань, я думаю, где водка дешевле."));
         arm();
     }
     if (s.curPerson == psBoy) {
@@ -215,7 +218,7 @@ void TForm1::N1Click() {
             reopenConversation(*this, "datd3", "pict3");
             return;
         }
-        say("Отстань, я думаю, где водка дешевле.");
+        say(tr("Отстань, я думаю, где водка дешевле."));
         arm();
     }
     s.curPerson = 0;
@@ -227,23 +230,23 @@ void TForm1::N4Click() {
     switch (s.curPerson) {
     case psPrepod:
     case psPrepod2:
-        say("Это страшно злой профессор.", "Он никому не ставит пять.", "Да и трёшку-то не выпросишь.");
+        say(tr("Это страшно злой профессор."), tr("Он никому не ставит пять."), tr("Да и трёшку-то не выпросишь."));
         break;
     case psDevka1:
-        if (!s.stripMode) say(devka1->hint, "Не самая заурядная.");
+        if (!s.stripMode) say(devka1->hint, tr("Не самая заурядная."));
         break;
     case psOtlichnik:
-        say(otlichnik->hint, "Самый заурядный.");
+        say(otlichnik->hint, tr("Самый заурядный."));
         break;
     case psDevka2:
-        say(devka2->hint, "Могла бы и подсказать");
+        say(devka2->hint, tr("Могла бы и подсказать"));
         break;
     case psOtlichnik2:
-        say(otlichnik2->hint, "Мог бы и сдать за меня");
+        say(otlichnik2->hint, tr("Мог бы и сдать за меня"));
         break;
     case psDvoechnik:
     case psBoy:
-        say(dvoechnik->hint, "Есть с кем поболтать");
+        say(dvoechnik->hint, tr("Есть с кем поболтать"));
         break;
     default:
         break;

@@ -3,6 +3,9 @@
 // the girl's call and the granted minute, the classmate's work on the answer sheet.
 #include "conversations/conversation_window.h"
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -11,19 +14,19 @@ using namespace core;
 void TForm1::Timer2Timer() {
     GameState& s = state;
     if (has(itZachetka) || zachetkamy->visible) {
-        say("Хватит. вот вам билет. готовьтесь", "И чемоданчик свой оставьте вот здесь");
+        say(tr("Хватит. вот вам билет. готовьтесь"), tr("И чемоданчик свой оставьте вот здесь"));
         Timer2->stop();
         s.curObject = 0;
         s.curPerson = 0;
         bilet->show();
-        bilet->hint = "Очень страшный билет";
+        bilet->hint = tr("Очень страшный билет");
         s.scaryTicket = true;
         --s.gradeMark;
         s.ticketAccepted = true;
         arm();
     } else {
         s.noZachetkaRemark = true;
-        say("Не вижу вашей зачётки", "Вы зачем сюда припёрлись?", "Вон отсюда!");
+        say(tr("Не вижу вашей зачётки"), tr("Вы зачем сюда припёрлись?"), tr("Вон отсюда!"));
         arm();
         s.testOver = true;
         s.gradeMark = 2;
@@ -50,7 +53,7 @@ void TForm1::Timer3Timer() {
     prepod->loadPicture("pict\\pict6.jpg");
     ++s.profLookCount;
     if (s.profLookCount >= 9) {
-        say("Хватит.", "Ваше время вышло", "Идите сюда");
+        say(tr("Хватит."), tr("Ваше время вышло"), tr("Идите сюда"));
         Timer3->stop();
         // As if the player had asked to answer in the preparation conversation.
         s.scriptName = "data\\data8.dat";
@@ -68,7 +71,7 @@ void TForm1::Timer4Timer() {
         dvercor->loadPicture("pict\\pict7.jpg");
         s.otlichnikGoesIn = true;
         arm();
-        say("Заходите");
+        say(tr("Заходите"));
         return;
     }
 
@@ -89,7 +92,7 @@ void TForm1::Timer4Timer() {
     otlichnik->hide();
     devka1->hide();
     if (has(itShpora)) {
-        say("Молодой человек!", "Печально, что вы пришли со шпаргалкой.", "Неудовлетворительно!");
+        say(tr("Молодой человек!"), tr("Печально, что вы пришли со шпаргалкой."), tr("Неудовлетворительно!"));
         s.shporaCaughtRemark = true;
         s.testOver = true;
         s.gradeMark = 2;
@@ -107,19 +110,19 @@ void TForm1::Timer5Timer() {
     if (s.testStage == stCorridor) {
         dvercor->loadPicture("pict\\pict7.jpg");
         s.devka1GoesIn = true;
-        say("Ну долго ещё ждать.Заходите.");
+        say(tr("Ну долго ещё ждать.Заходите."));
         arm();
     }
     if (s.testStage == stDesk) {
         if (!s.wentOut && s.goOutAllowed) {
-            say("Вы так и не выходили.", "Обманывать меня ?", "Вон отсюда");
+            say(tr("Вы так и не выходили."), tr("Обманывать меня ?"), tr("Вон отсюда"));
             arm();
             s.testOver = true;
             s.gradeMark = 2;
         }
         if (!s.doorClosed && s.doorCloseAllowed) {
             s.doorLeftOpenRemark = true;
-            say("Вы не закрыли дверь.", "Хотите чтобы я простудился?", "Вон отсюда");
+            say(tr("Вы не закрыли дверь."), tr("Хотите чтобы я простудился?"), tr("Вон отсюда"));
             arm();
             s.testOver = true;
             s.gradeMark = 2;

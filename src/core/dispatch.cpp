@@ -3,6 +3,9 @@
 // picture follows, the status line, the keyboard and the exit button.
 #include "core/game.h"
 #include "side/hidden_options.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using ui::MouseButton;
 using namespace core;
@@ -299,7 +302,7 @@ void TForm1::backgroundDispatch(MouseButton button) {
 // ---- Keyboard and the exit button ----
 
 void TForm1::exitQuestion() {
-    if (app.confirm("Выйти из игры?")) app.quit();
+    if (app.confirm(tr("Выйти из игры?"))) app.quit();
 }
 
 void TForm1::keyPress(const std::string& ch) {

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using ui::Component;
 using ui::Kind;
@@ -40,12 +43,12 @@ void TForm1::createComponents() {
     };
 
     // 1. The girl's strip-mode overlays.
-    devka3 = pic("devka3", 0, 86, 160, 395, "Хорошистка", true, false, core::psDevka1);
-    legright = pic("legright", 86, 375, 69, 106, "Хорошистка", true, false, core::psDevka1);
-    legleft = pic("legleft", 23, 368, 59, 113, "Хорошистка", true, false, core::psDevka1);
-    bottom2 = pic("bottom2", 42, 281, 111, 83, "Хорошистка", true, false, core::psDevka1);
-    bottom = pic("bottom", 19, 272, 144, 94, "Хорошистка", true, false, core::psDevka1);
-    breast = pic("breast", 2, 179, 142, 87, "Хорошистка", true, false, core::psDevka1);
+    devka3 = pic("devka3", 0, 86, 160, 395, tr("Хорошистка"), true, false, core::psDevka1);
+    legright = pic("legright", 86, 375, 69, 106, tr("Хорошистка"), true, false, core::psDevka1);
+    legleft = pic("legleft", 23, 368, 59, 113, tr("Хорошистка"), true, false, core::psDevka1);
+    bottom2 = pic("bottom2", 42, 281, 111, 83, tr("Хорошистка"), true, false, core::psDevka1);
+    bottom = pic("bottom", 19, 272, 144, 94, tr("Хорошистка"), true, false, core::psDevka1);
+    breast = pic("breast", 2, 179, 142, 87, tr("Хорошистка"), true, false, core::psDevka1);
     for (Component* c : {devka3, legright, legleft, bottom2, bottom, breast}) c->autoSize = true;
 
     // 2. The full-size background of the upper corridor, the classroom and the desk.
@@ -53,47 +56,47 @@ void TForm1::createComponents() {
     mainscreen->center = true;
 
     // 3. Things and people.
-    melfront = pic("melfront", 200, 184, 17, 13, "Мел", true);
-    fuckoff = pic("fuckoff", 420, 100, 85, 84, "Доска", true);
-    door = pic("door", 568, 72, 49, 193, "Дверь", false);
-    melondoska = pic("melondoska", 536, 264, 17, 13, "Мел", true);
-    prepod = pic("prepod", 41, 159, 128, 146, "Препод", false, false, core::psPrepod);
+    melfront = pic("melfront", 200, 184, 17, 13, tr("Мел"), true);
+    fuckoff = pic("fuckoff", 420, 100, 85, 84, tr("Доска"), true);
+    door = pic("door", 568, 72, 49, 193, tr("Дверь"), false);
+    melondoska = pic("melondoska", 536, 264, 17, 13, tr("Мел"), true);
+    prepod = pic("prepod", 41, 159, 128, 146, tr("Препод"), false, false, core::psPrepod);
     prepod->autoSize = true;
-    triapkaondoska = pic("triapkaondoska", 608, 374, 32, 56, "Тряпка", true);
-    dosugol = pic("dosugol", 608, 224, 29, 113, "Доска", false);
-    doska = pic("doska", 544, 8, 89, 217, "Доска", false);
-    bil1 = pic("bil1", 0, 304, 17, 32, "Билет", true);
-    bil2 = pic("bil2", 8, 301, 55, 36, "Билет", true);
-    bil3 = pic("bil3", 56, 304, 46, 31, "Билет", true);
-    triapkafront = pic("triapkafront", 440, 173, 65, 28, "Тряпка", true);
-    zachetkamy = pic("zachetkamy", 0, 240, 36, 30, "Моя зачётка", true);
-    otlichnik2 = pic("otlichnik2", 440, 186, 65, 105, "Отличник", true, false, core::psOtlichnik2);
-    devka2 = pic("devka2", 344, 240, 105, 105, "Хорошистка", false, false, core::psDevka2);
-    windos = pic("windos", 176, 40, 241, 145, "Окно", false);
-    dvoechnik = pic("dvoechnik", 0, 368, 33, 73, "Двоечник", false, false, core::psDvoechnik);
-    dvercor = pic("dvercor", 184, 47, 200, 434, "Дверь", false, true);
+    triapkaondoska = pic("triapkaondoska", 608, 374, 32, 56, tr("Тряпка"), true);
+    dosugol = pic("dosugol", 608, 224, 29, 113, tr("Доска"), false);
+    doska = pic("doska", 544, 8, 89, 217, tr("Доска"), false);
+    bil1 = pic("bil1", 0, 304, 17, 32, tr("Билет"), true);
+    bil2 = pic("bil2", 8, 301, 55, 36, tr("Билет"), true);
+    bil3 = pic("bil3", 56, 304, 46, 31, tr("Билет"), true);
+    triapkafront = pic("triapkafront", 440, 173, 65, 28, tr("Тряпка"), true);
+    zachetkamy = pic("zachetkamy", 0, 240, 36, 30, tr("Моя зачётка"), true);
+    otlichnik2 = pic("otlichnik2", 440, 186, 65, 105, tr("Отличник"), true, false, core::psOtlichnik2);
+    devka2 = pic("devka2", 344, 240, 105, 105, tr("Хорошистка"), false, false, core::psDevka2);
+    windos = pic("windos", 176, 40, 241, 145, tr("Окно"), false);
+    dvoechnik = pic("dvoechnik", 0, 368, 33, 73, tr("Двоечник"), false, false, core::psDvoechnik);
+    dvercor = pic("dvercor", 184, 47, 200, 434, tr("Дверь"), false, true);
     dvercor->autoSize = true;
-    pk = pic("pk", 488, 144, 105, 137, "Пожарный кран", false, true);
-    otlichnik = pic("otlichnik", 544, 148, 96, 332, "Отличник", true, false, core::psOtlichnik);
-    devka1 = pic("devka1", 2, 85, 160, 395, "Хорошистка", true, false, core::psDevka1);
-    doorc = pic("doorc", 552, 40, 60, 244, "Дверь", true);
+    pk = pic("pk", 488, 144, 105, 137, tr("Пожарный кран"), false, true);
+    otlichnik = pic("otlichnik", 544, 148, 96, 332, tr("Отличник"), true, false, core::psOtlichnik);
+    devka1 = pic("devka1", 2, 85, 160, 395, tr("Хорошистка"), true, false, core::psDevka1);
+    doorc = pic("doorc", 552, 40, 60, 244, tr("Дверь"), true);
     doorc->autoSize = true;
     doorc->enabled = false;
     doorc->takesClicks = false;
     doorc->handPointer = false;
-    prepod2 = pic("prepod2", 64, 152, 129, 153, "Препод", false, false, core::psPrepod2);
+    prepod2 = pic("prepod2", 64, 152, 129, 153, tr("Препод"), false, false, core::psPrepod2);
 
     // 4. The full-size background of the corridor during the test and of the epilogue.
     Image = pic("Image", 0, 0, 641, 480, "", false);
 
     // 5.
-    dvercor2 = pic("dvercor2", 232, 64, 153, 417, "Дверь", false);
+    dvercor2 = pic("dvercor2", 232, 64, 153, 417, tr("Дверь"), false);
     dzyn = pic("dzyn", 144, 40, 165, 188, "", true);
     dzyn->handPointer = false;
-    dvoechnik2 = pic("dvoechnik2", 210, 56, 180, 425, "Двоечник", true, false, core::psDvoechnik2);
+    dvoechnik2 = pic("dvoechnik2", 210, 56, 180, 425, tr("Двоечник"), true, false, core::psDvoechnik2);
     dvoechnik2->autoSize = true;
-    poster = pic("poster", 440, 2, 81, 121, "Постер", true, true);
-    posterd = pic("posterd", 440, 0, 81, 121, "Постер.....был", false);
+    poster = pic("poster", 440, 2, 81, 121, tr("Постер"), true, true);
+    posterd = pic("posterd", 440, 0, 81, 121, tr("Постер.....был"), false);
 
     // 6. The status line, the verb buttons, the exit button, the go-home labels.
     auto status = [this](const std::string& name, int top, bool bottomAligned) {
@@ -122,10 +125,10 @@ void TForm1::createComponents() {
         c.picture = "design";
         return &c;
     };
-    SpeedButton1 = verb("SpeedButton1", 8, "Смотреть");
-    SpeedButton2 = verb("SpeedButton2", 56, "Использовать");
-    SpeedButton4 = verb("SpeedButton4", 104, "Кинуть");
-    SpeedButton3 = verb("SpeedButton3", 152, "Говорить");
+    SpeedButton1 = verb("SpeedButton1", 8, tr("Смотреть"));
+    SpeedButton2 = verb("SpeedButton2", 56, tr("Использовать"));
+    SpeedButton4 = verb("SpeedButton4", 104, tr("Кинуть"));
+    SpeedButton3 = verb("SpeedButton3", 152, tr("Говорить"));
 
     Shape1 = &add("Shape1", Kind::Shape, 606, 490, 30, 30);
     Shape1->circle = true;
@@ -134,7 +137,7 @@ void TForm1::createComponents() {
     Shape1->penWidth = 3;
     Shape1->penDashed = true;
     Shape1->handPointer = true;
-    Shape1->hint = "Выход";
+    Shape1->hint = tr("Выход");
 
     auto home = [this](const std::string& name, int l, const std::string& text) {
         Component& c = add(name, Kind::Label, l, 216, 200, 40);
@@ -144,18 +147,18 @@ void TForm1::createComponents() {
         c.font.outlined = true;
         c.font.outlineColor = ui::colors::black;
         c.transparent = true;
-        c.hint = "Уйти домой ни с чем";
+        c.hint = tr("Уйти домой ни с чем");
         c.handPointer = true;
         c.visible = false;
         return &c;
     };
-    gohome = home("gohome", 8, "<<<ДОМОЙ<<<");
-    gohome2 = home("gohome2", 432, ">>>ДОМОЙ>>>");
+    gohome = home("gohome", 8, tr("<<<ДОМОЙ<<<"));
+    gohome2 = home("gohome2", 432, tr(">>>ДОМОЙ>>>"));
 
     // 7. The ground-floor corridor; 8. its stairs and the poor student.
     corr = pic("corr", 0, 0, 640, 481, "", true, true);
-    lestn = pic("lestn", 200, 8, 177, 201, "Лестница", false, true);
-    boy = pic("boy", 384, 88, 161, 393, "Двоечник", false, true);
+    lestn = pic("lestn", 200, 8, 177, 201, tr("Лестница"), false, true);
+    boy = pic("boy", 384, 88, 161, 393, tr("Двоечник"), false, true);
 
     // 9. The inventory panel, above every picture.
     Panel1 = &add("Panel1", Kind::Panel, 208, 482, 394, 45);
@@ -167,12 +170,12 @@ void TForm1::createComponents() {
         int left;
     };
     const ItemDef items[] = {
-        {&shoko, "shoko", "Шоколад", 1},          {&triapka, "triapka", "Обычная тряпка", 40},
-        {&mel, "mel", "Кусок мела", 75},          {&zachetka, "zachetka", "Зачётка", 110},
-        {&dengi, "dengi", "Деньги", 144},         {&bilet, "bilet", "Неизвестно какой билет ", 179},
-        {&list, "list", "Чистый листок", 215},    {&ruchka, "ruchka", "Ручка", 250},
-        {&shpora, "shpora", "Шпаргалка", 286},    {&bottle, "bottle", "Пиво", 321},
-        {&portf, "portf", "Портфель", 358},
+        {&shoko, "shoko", tr("Шоколад"), 1},          {&triapka, "triapka", tr("Обычная тряпка"), 40},
+        {&mel, "mel", tr("Кусок мела"), 75},          {&zachetka, "zachetka", tr("Зачётка"), 110},
+        {&dengi, "dengi", tr("Деньги"), 144},         {&bilet, "bilet", tr("Неизвестно какой билет "), 179},
+        {&list, "list", tr("Чистый листок"), 215},    {&ruchka, "ruchka", tr("Ручка"), 250},
+        {&shpora, "shpora", tr("Шпаргалка"), 286},    {&bottle, "bottle", tr("Пиво"), 321},
+        {&portf, "portf", tr("Портфель"), 358},
     };
     int id = core::itShoko;
     for (const ItemDef& d : items) {
@@ -197,13 +200,13 @@ void TForm1::createComponents() {
     Timer7 = &addTimer("Timer7", 57800, true);
 
     PopupMenu1 = &addMenu("PopupMenu1");
-    PopupMenu1->items = {{"N1", "Говорить", [this] { N1Click(); }}, {"N4", "Посмотреть", [this] { N4Click(); }}};
+    PopupMenu1->items = {{"N1", tr("Говорить"), [this] { N1Click(); }}, {"N4", tr("Посмотреть"), [this] { N4Click(); }}};
     PopupMenu2 = &addMenu("PopupMenu2");
-    PopupMenu2->items = {{"N5", "Использовать", [this] { N5Click(); }},
-                         {"N6", "Посмотреть", [this] { N6Click(); }},
-                         {"N7", "Кинуть", [this] { N7Click(); }},
-                         {"N8", "Отдать", [this] { N8Click(); }},
-                         {"N9", "Взять", [this] { N9Click(); }}};
+    PopupMenu2->items = {{"N5", tr("Использовать"), [this] { N5Click(); }},
+                         {"N6", tr("Посмотреть"), [this] { N6Click(); }},
+                         {"N7", tr("Кинуть"), [this] { N7Click(); }},
+                         {"N8", tr("Отдать"), [this] { N8Click(); }},
+                         {"N9", tr("Взять"), [this] { N9Click(); }}};
 }
 
 ui::Component* TForm1::item(int id) const {

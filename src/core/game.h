@@ -88,6 +88,10 @@ public:
     void switchTrack(const std::string& file, int interval);
     void startCorridorMusic();
     std::string musicFile;  // the file open in the music player, empty when none
+    // The window's picture seen from the desk stands for the board (its hint says which, in the
+    // player's language).
+    void windosShows(bool board);
+    bool windosIsBoard = false;
     void Timer7Timer();
     void gohomeClick();
     void moveUpstairs();

@@ -8,6 +8,9 @@
 #include "core/savefile.h"
 #include "core/savegame.h"
 #include "shell/main_menu.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -67,7 +70,7 @@ void TForm1::saveExecute() {
     GameState& s = state;
     windows.Form5->Button5->enabled = true;
     ++s.savePointCount;
-    if (app.confirm("Сохранить игру?")) {
+    if (app.confirm(tr("Сохранить игру?"))) {
         // The file is replaced only once the new one is complete, so a failed write leaves the
         // saved game that was there.
         if (!backend().writeFile(kSaveFile, encodeSaveRecord(saveRecord(*this)))) {
@@ -159,11 +162,11 @@ void TForm1::loadExecute() {
         }
         const int sheets = b4 - 100;
         s.listTaskWritten = true;
-        list->hint = "Здесь все мои знания";
+        list->hint = tr("Здесь все мои знания");
         list->loadPicture("pict\\ico7.ico");
         if (sheets >= 2) {
             s.listByDevka2 = true;
-            list->hint = "Это мой листок";
+            list->hint = tr("Это мой листок");
             list->loadPicture("pict\\ico8.ico");
         }
         if (sheets == 3) {

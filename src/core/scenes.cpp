@@ -3,6 +3,9 @@
 // the go-home labels and the music.
 #include "core/game.h"
 #include "shell/main_menu.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -21,15 +24,20 @@ void TForm1::layoutCheck() {
         app.message(std::string("Error ") + "Pain" + "ting Picture! Set Videomode at least 640x480!");
 }
 
-void TForm1::dvercorApply(int) { say("Зачем?"); }
+void TForm1::windosShows(bool board) {
+    windosIsBoard = board;
+    windos->hint = board ? tr("Доска") : tr("Окно");
+}
+
+void TForm1::dvercorApply(int) { say(tr("Зачем?")); }
 
 void TForm1::dvercor2Apply(int held) {
     if (held == itBottle) {
-        say("Упс! Разбил...");
+        say(tr("Упс! Разбил..."));
         bottle->hide();
         return;
     }
-    say("Зачем?");
+    say(tr("Зачем?"));
 }
 
 void TForm1::doorApply(int held) {
@@ -37,15 +45,15 @@ void TForm1::doorApply(int held) {
     switch (held) {
     case itTriapka:
         if (!s.doorCloseAllowed) {
-            say("Вставать нельзя");
+            say(tr("Вставать нельзя"));
         } else if (s.goOutAllowed) {
-            say("Неохота");
+            say(tr("Неохота"));
         } else {
             // The door is closed with the rag.
             doorc->show();
             s.doorCloseAllowed = false;
             triapka->hide();
-            say("Прошла минута");
+            say(tr("Прошла минута"));
             s.doorClosed = true;
             Timer6Timer();
             Timer5Timer();
@@ -55,10 +63,10 @@ void TForm1::doorApply(int held) {
     case itRuchka:
     case itBottle:
         item(held)->hide();
-        say("Ура! Попал! Прямо в дверь!");
+        say(tr("Ура! Попал! Прямо в дверь!"));
         break;
     default:
-        say("Так ничего не выйдет.");
+        say(tr("Так ничего не выйдет."));
     }
 }
 

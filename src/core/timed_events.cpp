@@ -4,6 +4,9 @@
 #include "conversations/conversation_window.h"
 #include "core/game.h"
 #include "shell/main_menu.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -109,11 +112,11 @@ void TForm1::answerSceneSwitch() {
     doorc->hide();
     melfront->hide();
     door->hide();
-    windos->hint = "Окно";
+    windosShows(false);
     dvoechnik->hide();
     if (has(itShpora)) {
         s.shporaCaughtRemark = true;
-        say("Печально, что вы даже не", "Потрудились спрятать шпаргалку", "Вы не сдали.Придёте потом.");
+        say(tr("Печально, что вы даже не"), tr("Потрудились спрятать шпаргалку"), tr("Вы не сдали.Придёте потом."));
         arm();
         s.testOver = true;
         s.gradeMark = 2;
@@ -153,7 +156,7 @@ void TForm1::deskSceneSwitch() {
     otlichnik2->show();
     prepod->moveTo(100, 150);
     devka2->show();
-    windos->hint = "Доска";
+    windosShows(true);
     dvoechnik->show();
     Timer3->start();
     if (s.melOnBoard) {

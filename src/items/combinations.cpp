@@ -5,6 +5,9 @@
 #include <array>
 
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using namespace core;
 
@@ -29,79 +32,79 @@ struct Combination {
 };
 
 const Combination kCombinations[] = {
-    {itShoko, {itTriapka}, "Кто ж её потом есть-то будет?", nullptr, Rule::Say},
-    {itShoko, {itMel}, "Так она испортится!", nullptr, Rule::Say},
-    {itShoko, {itZachetka}, "Портить зачётку?!Ни за что!", nullptr, Rule::Say},
-    {itShoko, {itDengi, itBilet, itList}, "Хочешь испортить и то и другое?", nullptr, Rule::Say},
-    {itShoko, {itRuchka}, "А смысл?", nullptr, Rule::Say},
-    {itShoko, {itShpora}, "Шпору спрятать в шоколад?", "Оригинально", Rule::Say},
-    {itShoko, {itBottle, itPortf}, "Нет!", nullptr, Rule::Say},
+    {itShoko, {itTriapka}, N_("Кто ж её потом есть-то будет?"), nullptr, Rule::Say},
+    {itShoko, {itMel}, N_("Так она испортится!"), nullptr, Rule::Say},
+    {itShoko, {itZachetka}, N_("Портить зачётку?!Ни за что!"), nullptr, Rule::Say},
+    {itShoko, {itDengi, itBilet, itList}, N_("Хочешь испортить и то и другое?"), nullptr, Rule::Say},
+    {itShoko, {itRuchka}, N_("А смысл?"), nullptr, Rule::Say},
+    {itShoko, {itShpora}, N_("Шпору спрятать в шоколад?"), N_("Оригинально"), Rule::Say},
+    {itShoko, {itBottle, itPortf}, N_("Нет!"), nullptr, Rule::Say},
 
-    {itTriapka, {itShoko}, "Кто ж её потом есть-то будет?", nullptr, Rule::Say},
-    {itTriapka, {itMel}, "И что получится?", nullptr, Rule::Say},
-    {itTriapka, {itZachetka}, "Портить зачётку?!Ни за что!", nullptr, Rule::Say},
-    {itTriapka, {itDengi, itBilet, itList}, "Хочешь испортить и то и другое?", nullptr, Rule::Say},
-    {itTriapka, {itRuchka, itShpora}, "А смысл?", nullptr, Rule::Say},
-    {itTriapka, {itBottle, itPortf}, "Нет!", nullptr, Rule::Say},
+    {itTriapka, {itShoko}, N_("Кто ж её потом есть-то будет?"), nullptr, Rule::Say},
+    {itTriapka, {itMel}, N_("И что получится?"), nullptr, Rule::Say},
+    {itTriapka, {itZachetka}, N_("Портить зачётку?!Ни за что!"), nullptr, Rule::Say},
+    {itTriapka, {itDengi, itBilet, itList}, N_("Хочешь испортить и то и другое?"), nullptr, Rule::Say},
+    {itTriapka, {itRuchka, itShpora}, N_("А смысл?"), nullptr, Rule::Say},
+    {itTriapka, {itBottle, itPortf}, N_("Нет!"), nullptr, Rule::Say},
 
-    {itMel, {itShoko}, "Кто ж её потом есть-то будет?", nullptr, Rule::Say},
-    {itMel, {itTriapka}, "И что получится?", nullptr, Rule::Say},
-    {itMel, {itZachetka}, "Мел мне в зачётке ни к чему.", nullptr, Rule::Say},
-    {itMel, {itDengi}, "Хочешь испортить и то и другое?", nullptr, Rule::Say},
-    {itMel, {itBilet, itList}, "Мелом по бумаге?", nullptr, Rule::Say},
-    {itMel, {itRuchka, itShpora}, "А смысл?", nullptr, Rule::Say},
-    {itMel, {itBottle}, "Пиво будет невкусным.", nullptr, Rule::Say},
-    {itMel, {itPortf}, "Нет!", nullptr, Rule::Say},
+    {itMel, {itShoko}, N_("Кто ж её потом есть-то будет?"), nullptr, Rule::Say},
+    {itMel, {itTriapka}, N_("И что получится?"), nullptr, Rule::Say},
+    {itMel, {itZachetka}, N_("Мел мне в зачётке ни к чему."), nullptr, Rule::Say},
+    {itMel, {itDengi}, N_("Хочешь испортить и то и другое?"), nullptr, Rule::Say},
+    {itMel, {itBilet, itList}, N_("Мелом по бумаге?"), nullptr, Rule::Say},
+    {itMel, {itRuchka, itShpora}, N_("А смысл?"), nullptr, Rule::Say},
+    {itMel, {itBottle}, N_("Пиво будет невкусным."), nullptr, Rule::Say},
+    {itMel, {itPortf}, N_("Нет!"), nullptr, Rule::Say},
 
-    {itZachetka, {itShoko}, "Пачкать зачётку?!", nullptr, Rule::Say},
-    {itZachetka, {itTriapka}, "Портить зачётку?!", nullptr, Rule::Say},
-    {itZachetka, {itMel}, "А смысл?", nullptr, Rule::Say},
+    {itZachetka, {itShoko}, N_("Пачкать зачётку?!"), nullptr, Rule::Say},
+    {itZachetka, {itTriapka}, N_("Портить зачётку?!"), nullptr, Rule::Say},
+    {itZachetka, {itMel}, N_("А смысл?"), nullptr, Rule::Say},
     {itZachetka, {itDengi}, nullptr, nullptr, Rule::Bribe},
-    {itZachetka, {itBilet}, "Билет в зачётке ни к чему", nullptr, Rule::Say},
-    {itZachetka, {itList}, "Листок в зачётке совсем ни к чему", nullptr, Rule::Say},
-    {itZachetka, {itRuchka}, "Пусть лучше здесь препод распишется", nullptr, Rule::Say},
-    {itZachetka, {itShpora}, "Шпора в зачётке не нужна", nullptr, Rule::Say},
-    {itZachetka, {itBottle}, "Один мой приятель облил зачётку пивом", "А я не хочу!!!", Rule::Say},
-    {itZachetka, {itPortf}, "Нет!", nullptr, Rule::Say},
+    {itZachetka, {itBilet}, N_("Билет в зачётке ни к чему"), nullptr, Rule::Say},
+    {itZachetka, {itList}, N_("Листок в зачётке совсем ни к чему"), nullptr, Rule::Say},
+    {itZachetka, {itRuchka}, N_("Пусть лучше здесь препод распишется"), nullptr, Rule::Say},
+    {itZachetka, {itShpora}, N_("Шпора в зачётке не нужна"), nullptr, Rule::Say},
+    {itZachetka, {itBottle}, N_("Один мой приятель облил зачётку пивом"), N_("А я не хочу!!!"), Rule::Say},
+    {itZachetka, {itPortf}, N_("Нет!"), nullptr, Rule::Say},
 
-    {itDengi, {kDefault}, "Не стоит!", nullptr, Rule::Say},
-    {itDengi, {itZachetka}, "Не стоит!", nullptr, Rule::Bribe},
-    {itDengi, {itRuchka}, "Я на деньгах не рисую!", nullptr, Rule::Say},
-    {itDengi, {itBottle}, "Их потом нигде не примут!", nullptr, Rule::Say},
+    {itDengi, {kDefault}, N_("Не стоит!"), nullptr, Rule::Say},
+    {itDengi, {itZachetka}, N_("Не стоит!"), nullptr, Rule::Bribe},
+    {itDengi, {itRuchka}, N_("Я на деньгах не рисую!"), nullptr, Rule::Say},
+    {itDengi, {itBottle}, N_("Их потом нигде не примут!"), nullptr, Rule::Say},
 
-    {itBilet, {kDefault}, "Не стоит", nullptr, Rule::Say},
-    {itBilet, {itShoko, itBottle}, "Я потом задание не пойму.", nullptr, Rule::Say},
-    {itBilet, {itMel}, "Мелом по бумаге?!", nullptr, Rule::Say},
-    {itBilet, {itRuchka}, "Мне нечего к этому добавить.", nullptr, Rule::Say},
+    {itBilet, {kDefault}, N_("Не стоит"), nullptr, Rule::Say},
+    {itBilet, {itShoko, itBottle}, N_("Я потом задание не пойму."), nullptr, Rule::Say},
+    {itBilet, {itMel}, N_("Мелом по бумаге?!"), nullptr, Rule::Say},
+    {itBilet, {itRuchka}, N_("Мне нечего к этому добавить."), nullptr, Rule::Say},
 
-    {itList, {kDefault}, "Нет!", nullptr, Rule::Say},
-    {itList, {itShoko}, "Не буду я пачкать листок!", nullptr, Rule::Say},
-    {itList, {itMel}, "Мелом по бумаге?!", nullptr, Rule::Say},
-    {itList, {itBottle}, "Испортить хочешь?", nullptr, Rule::Say},
-    {itList, {itRuchka}, "Нет!", nullptr, Rule::Writing},
+    {itList, {kDefault}, N_("Нет!"), nullptr, Rule::Say},
+    {itList, {itShoko}, N_("Не буду я пачкать листок!"), nullptr, Rule::Say},
+    {itList, {itMel}, N_("Мелом по бумаге?!"), nullptr, Rule::Say},
+    {itList, {itBottle}, N_("Испортить хочешь?"), nullptr, Rule::Say},
+    {itList, {itRuchka}, N_("Нет!"), nullptr, Rule::Writing},
 
-    {itRuchka, {itShoko, itTriapka, itMel}, "Ничего не понимаю!", nullptr, Rule::Say},
-    {itRuchka, {itZachetka}, "Пусть лучше здесь препод распишется.", nullptr, Rule::Say},
-    {itRuchka, {itDengi, itPortf}, "Нет!", nullptr, Rule::Say},
-    {itRuchka, {itBilet}, "Мне нечего добавить.", nullptr, Rule::Say},
+    {itRuchka, {itShoko, itTriapka, itMel}, N_("Ничего не понимаю!"), nullptr, Rule::Say},
+    {itRuchka, {itZachetka}, N_("Пусть лучше здесь препод распишется."), nullptr, Rule::Say},
+    {itRuchka, {itDengi, itPortf}, N_("Нет!"), nullptr, Rule::Say},
+    {itRuchka, {itBilet}, N_("Мне нечего добавить."), nullptr, Rule::Say},
     {itRuchka, {itList}, nullptr, nullptr, Rule::Writing},
-    {itRuchka, {itShpora}, "Здесь уже написано всё,что нужно.", nullptr, Rule::Say},
-    {itRuchka, {itBottle}, "Как вы это себе представляете?", nullptr, Rule::Say},
+    {itRuchka, {itShpora}, N_("Здесь уже написано всё,что нужно."), nullptr, Rule::Say},
+    {itRuchka, {itBottle}, N_("Как вы это себе представляете?"), nullptr, Rule::Say},
 
-    {itShpora, {kDefault}, "Нет!", nullptr, Rule::Say},
-    {itShpora, {itShoko}, "Шпору измазать шоколадом?", "Оригинально", Rule::Say},
-    {itShpora, {itMel}, "Мелом по бумаге?!", nullptr, Rule::Say},
-    {itShpora, {itRuchka}, "Здесь уже написано всё,что нужно.", nullptr, Rule::Say},
-    {itShpora, {itBottle}, "Да? А как я по ней сдавать буду?", nullptr, Rule::Say},
+    {itShpora, {kDefault}, N_("Нет!"), nullptr, Rule::Say},
+    {itShpora, {itShoko}, N_("Шпору измазать шоколадом?"), N_("Оригинально"), Rule::Say},
+    {itShpora, {itMel}, N_("Мелом по бумаге?!"), nullptr, Rule::Say},
+    {itShpora, {itRuchka}, N_("Здесь уже написано всё,что нужно."), nullptr, Rule::Say},
+    {itShpora, {itBottle}, N_("Да? А как я по ней сдавать буду?"), nullptr, Rule::Say},
 
-    {itBottle, {kDefault}, "Нет!", nullptr, Rule::Say},
-    {itBottle, {itShoko}, "А смысл?", nullptr, Rule::Say},
-    {itBottle, {itDengi}, "Их потом не примут.", nullptr, Rule::Say},
+    {itBottle, {kDefault}, N_("Нет!"), nullptr, Rule::Say},
+    {itBottle, {itShoko}, N_("А смысл?"), nullptr, Rule::Say},
+    {itBottle, {itDengi}, N_("Их потом не примут."), nullptr, Rule::Say},
     {itBottle, {itBilet, itList, itShpora}, nullptr, nullptr, Rule::EmptyLine},
 
     // The chocolate held over the briefcase never gets here: the click leaves it in the hand.
-    {itPortf, {kDefault}, "Нет!", nullptr, Rule::Say},
-    {itPortf, {itShpora}, "Уберём подальше", nullptr, Rule::PutAway},
+    {itPortf, {kDefault}, N_("Нет!"), nullptr, Rule::Say},
+    {itPortf, {itShpora}, N_("Уберём подальше"), nullptr, Rule::PutAway},
 };
 
 const Combination* findCombination(int clicked, int held) {
@@ -120,11 +123,11 @@ const Combination* findCombination(int clicked, int held) {
 void bribe(TForm1& f) {
     GameState& s = f.state;
     if (s.zachetkaClosed) {
-        f.say("Так не делается");
+        f.say(tr("Так не делается"));
         return;
     }
     f.zachetka->loadPicture("pict\\ico2.ico");
-    f.zachetka->hint = "Взятка в виде зачётки";
+    f.zachetka->hint = tr("Взятка в виде зачётки");
     f.dengi->loadPicture("pict\\ico1.ico");
     s.bribeInZachetka = true;
 }
@@ -133,15 +136,15 @@ void bribe(TForm1& f) {
 void writeTask(TForm1& f) {
     GameState& s = f.state;
     if (s.testStage < stDesk) {
-        f.say("Не время ещё.Вот сяду за стол...");
+        f.say(tr("Не время ещё.Вот сяду за стол..."));
     } else if (!s.taskUnderstood) {
-        f.say("Я даже не знаю о чём писать");
+        f.say(tr("Я даже не знаю о чём писать"));
     } else if (!s.listTaskWritten) {
         s.taskUnderstood = false;
         s.listTaskWritten = true;
-        f.say("Так уже хоть что-то");
+        f.say(tr("Так уже хоть что-то"));
         f.list->loadPicture("pict\\ico7.ico");
-        f.list->hint = "Задание написано.Уже пол дела!";
+        f.list->hint = tr("Задание написано.Уже пол дела!");
     }
 }
 
@@ -151,9 +154,9 @@ void TForm1::combine(int target, int held) {
     const Combination* c = findCombination(target, held);
     if (!c) return;
     if (c->line1 && c->line2)
-        say(c->line1, c->line2);
+        say(tr(c->line1), tr(c->line2));
     else if (c->line1)
-        say(c->line1);
+        say(tr(c->line1));
     switch (c->rule) {
     case Rule::Say:
         break;

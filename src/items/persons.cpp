@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Items offered to the people in the scenes, and the strip-mode reveals of the girl.
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using ui::MouseButton;
 using namespace core;
@@ -11,13 +14,13 @@ namespace {
 void caughtOffering(TForm1& f) {
     GameState& s = f.state;
     s.chatCaughtRemark = true;
-    f.say("Не болтать, а то выгоню");
+    f.say(tr("Не болтать, а то выгоню"));
     ++s.chatWarnings;
     if (s.chatWarnings == 3) {
         s.testOver = true;
         s.gradeMark = 2;
         s.forcedFail = true;
-        f.say("Я предупреждал");
+        f.say(tr("Я предупреждал"));
     }
 }
 
@@ -27,10 +30,10 @@ void chocolateToGirl(TForm1& f) {
     if (s.devka1Friendly) {
         s.devka1Friendly = false;
         f.shoko->hide();
-        f.say("Отлично. Как договорились.");
+        f.say(tr("Отлично. Как договорились."));
         s.devkaGotShoko = true;
     } else {
-        f.say("В подачках не нуждаюсь");
+        f.say(tr("В подачках не нуждаюсь"));
     }
 }
 
@@ -38,12 +41,12 @@ void chocolateToGirl(TForm1& f) {
 bool professorAtHisTable(TForm1& f, int item) {
     GameState& s = f.state;
     if (item != itShpora && s.testStage == stDesk) {
-        f.say("Далеко");
+        f.say(tr("Далеко"));
     } else if (item == itTriapka && s.testStage == stClassroom) {
         f.triapka->hide();
-        f.say("Я это,пожалуй,заберу");
+        f.say(tr("Я это,пожалуй,заберу"));
         if (s.triapkaDirty) {
-            f.say("Оставь себе");
+            f.say(tr("Оставь себе"));
             f.triapka->show();
         }
     } else if (item == itZachetka && !s.profGreetingDue) {
@@ -51,7 +54,7 @@ bool professorAtHisTable(TForm1& f, int item) {
         f.zachetka->hide();
         f.zachetkamy->show();
         f.arm();
-        if (!s.bribeInZachetka) f.say("Берите билет");
+        if (!s.bribeInZachetka) f.say(tr("Берите билет"));
         s.ticketOffered = true;
     } else if (item == itZachetka) {
         f.startConversation("data6", "pict4");
@@ -60,44 +63,44 @@ bool professorAtHisTable(TForm1& f, int item) {
         return false;
     } else if (item == itMel && s.testStage == stClassroom) {
         f.mel->hide();
-        f.say("Я это,пожалуй,заберу");
+        f.say(tr("Я это,пожалуй,заберу"));
     } else if (item == itDengi || item == itBottle) {
         s.bribeFailedRemark = true;
-        f.say("Подкупить?", "......МЕНЯ ???");
+        f.say(tr("Подкупить?"), tr("......МЕНЯ ???"));
         s.testOver = true;
         s.gradeMark = 2;
     } else if (item == itBilet && s.testStage == stClassroom) {
         f.bilet->hide();
         s.ticketChangedRemark = true;
         s.ticketChanged = true;
-        f.say("Другой билет?");
+        f.say(tr("Другой билет?"));
         f.Timer2->start();
         --s.gradeMark;
         --s.markCap;
         s.ticketReturned = true;
     } else if (item == itPortf || item == itList || item == itShoko) {
-        f.say("Мне он не нужен");
+        f.say(tr("Мне он не нужен"));
     } else if (item == itRuchka && s.testStage == stClassroom) {
-        f.say("Спасибо, моя как раз закончилась");
+        f.say(tr("Спасибо, моя как раз закончилась"));
         f.ruchka->hide();
     } else if (item == itShpora) {
-        f.say("За честность прощаю");
+        f.say(tr("За честность прощаю"));
         f.shpora->hide();
     }
     // All three tickets gone from his table before the player has one: the test is failed.
     if (!f.bil1->visible && !f.bil2->visible && !f.bil3->visible && s.testStage == stClassroom) {
         s.testOver = true;
         s.gradeMark = 2;
-        f.say("Неуд !");
+        f.say(tr("Неуд !"));
     }
     return true;
 }
 
 void girl(TForm1& f, int item) {
-    f.say("Спасибо, не надо.");
+    f.say(tr("Спасибо, не надо."));
     if (item == itShoko) chocolateToGirl(f);
     if (item == itShpora) {
-        f.say("Спасибо.");
+        f.say(tr("Спасибо."));
         f.shpora->hide();
     }
 }
@@ -105,15 +108,15 @@ void girl(TForm1& f, int item) {
 void topStudent(TForm1& f, int item) {
     switch (item) {
     case itShoko:
-        f.say("Спасибо, не надо.Зная о возможности ", "улучшения умственных процессов,",
-              "я запасся шоколадом предварительно.");
+        f.say(tr("Спасибо, не надо.Зная о возможности "), tr("улучшения умственных процессов,"),
+              tr("я запасся шоколадом предварительно."));
         break;
     case itShpora:
-        f.say("Я не пользуюсь шпаргалками.Принципиально.", "Сдача экзамена не подразумевает наличия всевозможных",
-              "вспомогательных средств.Доказано Евклидом!");
+        f.say(tr("Я не пользуюсь шпаргалками.Принципиально."), tr("Сдача экзамена не подразумевает наличия всевозможных"),
+              tr("вспомогательных средств.Доказано Евклидом!"));
         break;
     case itPortf:
-        f.say("У меня свой есть");
+        f.say(tr("У меня свой есть"));
         break;
     }
 }
@@ -130,28 +133,28 @@ void girlAtHerDesk(TForm1& f, int item) {
         break;
     case itDengi:
     case itBottle:
-        f.say("В подачках не нуждаюсь");
+        f.say(tr("В подачках не нуждаюсь"));
         break;
     case itList:
         if (!s.devka2Agreed) {
-            f.say("У меня есть свой");
+            f.say(tr("У меня есть свой"));
         } else if (s.listTaskWritten) {
             s.taskUnknownRemark = false;
-            f.say("Скоро будет сделано");
+            f.say(tr("Скоро будет сделано"));
             f.list->hide();
             s.listHandedOver = true;
             f.Timer6->start();
         } else {
             s.taskUnknownRemark = true;
-            f.say("Я же не знаю твоего задания");
+            f.say(tr("Я же не знаю твоего задания"));
         }
         break;
     case itShpora:
-        f.say("Спасибо.");
+        f.say(tr("Спасибо."));
         f.shpora->hide();
         break;
     default:
-        f.say("Отвянь!");
+        f.say(tr("Отвянь!"));
         break;
     }
 }
@@ -162,20 +165,20 @@ void topStudentAtHisDesk(TForm1& f, int item) {
         caughtOffering(f);
         return;
     }
-    f.say("Он слишком далеко");
+    f.say(tr("Он слишком далеко"));
     const bool mayLeaveDesk = s.goOutAllowed || s.doorCloseAllowed;
     if (item == itList && s.otlichnik2Talked && !mayLeaveDesk) {
         s.cannotStandUpRemark = true;
-        f.say("Вставать нельзя");
+        f.say(tr("Вставать нельзя"));
     } else if (item == itList && s.otlichnik2Talked) {
         // He takes the sheet whether or not the task is written on it.
         s.otlichnik2Talked = false;
-        f.say("Скоро будет сделано");
+        f.say(tr("Скоро будет сделано"));
         f.list->hide();
         s.listHandedOver = true;
         f.Timer6->start();
     } else if (s.doorCloseAllowed || (s.goOutAllowed && item != itList)) {
-        f.say("Не до ерунды сейчас.");
+        f.say(tr("Не до ерунды сейчас."));
     }
 }
 
@@ -188,21 +191,21 @@ void poorStudent(TForm1& f, int item) {
     switch (item) {
     case itRuchka:
     case itShpora:
-        f.say("У меня их целый воз");
+        f.say(tr("У меня их целый воз"));
         break;
     case itShoko:
-        f.say("Спасибо, братан");
+        f.say(tr("Спасибо, братан"));
         f.shoko->hide();
         break;
     case itBottle:
-        f.say("Ты очень щедр!");
+        f.say(tr("Ты очень щедр!"));
         f.bottle->hide();
         s.dvoechnikGotBeer = true;
         s.beerBought = false;
         break;
     case itDengi:
         if (!s.beerDealAgreed) {
-            f.say("Спасибо, братан");
+            f.say(tr("Спасибо, братан"));
             f.dengi->hide();
         } else {
             // The beer deal: the money buys a bottle.
@@ -213,16 +216,16 @@ void poorStudent(TForm1& f, int item) {
         }
         break;
     default:
-        f.say("Не надо");
+        f.say(tr("Не надо"));
         break;
     }
 }
 
 void professorWhenAnswering(TForm1& f, int item) {
     GameState& s = f.state;
-    f.say("Оставьте себе");
+    f.say(tr("Оставьте себе"));
     if (item == itDengi || item == itBottle) {
-        f.say("Подкупить?!...", "           ...Меня?!", "ВОН ОТСЮДА!!!!!!");
+        f.say(tr("Подкупить?!..."), tr("           ...Меня?!"), tr("ВОН ОТСЮДА!!!!!!"));
         s.testOver = true;
         s.gradeMark = 2;
     } else if (item == itList) {
@@ -233,9 +236,9 @@ void professorWhenAnswering(TForm1& f, int item) {
 
 void poorStudentDownstairs(TForm1& f, int item) {
     if (item == itRuchka || item == itShpora) {
-        f.say("У меня их целый воз");
+        f.say(tr("У меня их целый воз"));
     } else if (item == itShoko) {
-        f.say("Спасибо, братан");
+        f.say(tr("Спасибо, братан"));
         f.shoko->hide();
     }
 }

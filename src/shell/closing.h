@@ -18,6 +18,6 @@ struct Remark {
 std::vector<Remark> readRemarks(const std::optional<std::string>& stored);
 
 // The note that replaces the menu text once the results have been shown.
-const std::vector<std::string>& closingText();
+std::vector<std::string> closingText();
 
 }  // namespace shell

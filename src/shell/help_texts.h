@@ -15,8 +15,8 @@ struct HelpPage {
 };
 
 // The rules and controls text of Memo1, line by line.
-const std::vector<std::string>& rulesText();
+std::vector<std::string> rulesText();
 // The person pages, by helpPage 0..3: the professor, the top student, the girl, the poor student.
-const std::array<HelpPage, 4>& helpPages();
+std::array<HelpPage, 4> helpPages();
 
 }  // namespace shell

@@ -5,11 +5,14 @@
 
 #include "core/game.h"
 #include "shell/help_texts.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using ui::Kind;
 
 namespace {
-const char* const kNext = ">>Дальше>>";
+const char* const kNext = N_(">>Дальше>>");
 const char* const kHelp = "HELP";
 }  // namespace
 
@@ -79,26 +82,26 @@ TForm5::TForm5(ui::App& app, Windows& windows) : ui::Form(app, "Form5", 353, 371
     Panel2->color = ui::colors::teal;
     Panel2->visible = false;
     GroupBox1 = &add("GroupBox1", Kind::GroupBox, 96, 24, 161, 97, Panel2);
-    GroupBox1->setCaption("<Музыка>");
+    GroupBox1->setCaption(tr("<Музыка>"));
     GroupBox1->color = ui::colors::teal;
     RadioButton1 = &add("RadioButton1", Kind::RadioButton, 24, 32, 113, 17, GroupBox1);
-    RadioButton1->setCaption("Вкл");
+    RadioButton1->setCaption(tr("Вкл"));
     RadioButton1->checked = true;
     RadioButton2 = &add("RadioButton2", Kind::RadioButton, 24, 60, 113, 17, GroupBox1);
-    RadioButton2->setCaption("Выкл");
+    RadioButton2->setCaption(tr("Выкл"));
 
     Panel3 = &add("Panel3", Kind::Panel, 0, 144, 353, 169);
     Panel3->color = ui::colors::teal;
     Panel3->visible = false;
     // The subtitles choice is part of the design but hidden and without effect.
     GroupBox2 = &add("GroupBox2", Kind::GroupBox, 96, 32, 161, 97, Panel3);
-    GroupBox2->setCaption("<Титры>");
+    GroupBox2->setCaption(tr("<Титры>"));
     GroupBox2->visible = false;
     RadioButton3 = &add("RadioButton3", Kind::RadioButton, 24, 32, 113, 17, GroupBox2);
-    RadioButton3->setCaption("Вкл");
+    RadioButton3->setCaption(tr("Вкл"));
     RadioButton3->checked = true;
     RadioButton4 = &add("RadioButton4", Kind::RadioButton, 24, 60, 113, 17, GroupBox2);
-    RadioButton4->setCaption("Выкл");
+    RadioButton4->setCaption(tr("Выкл"));
 
     Timer1 = &addTimer("Timer1", 5000, false);
     Timer2 = &addTimer("Timer2", 5000, false);
@@ -178,10 +181,11 @@ void TForm5::Button2Click() {
     Panel2->hide();
     Panel3->hide();
     if (menuFinished) return;
-    if (Button2->caption() == kNext) {
+    // The pages follow the rules text while the button is not HELP (its caption is never translated).
+    if (Button2->caption() != kHelp) {
         const int page = helpPage;
         if (page < 0 || page > 3) return;
-        const shell::HelpPage& p = shell::helpPages()[size_t(page)];
+        const shell::HelpPage p = shell::helpPages()[size_t(page)];
         if (page == 0) {
             Memo1->hide();
             Label1->show();
@@ -210,7 +214,7 @@ void TForm5::Button2Click() {
     Label1->hide();
     Memo2->hide();
     Memo2->alignRight = false;
-    Button2->setCaption(kNext);
+    Button2->setCaption(tr(kNext));
 }
 
 void TForm5::Button3Click() { app.quit(); }

@@ -7,6 +7,9 @@
 #include "shell/main_menu.h"
 #include "shell/closing.h"
 #include "ui/text.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 namespace {
 
@@ -18,27 +21,27 @@ constexpr int kRemarkCount = 14;
 
 namespace shell {
 
-const std::vector<std::string>& closingText() {
+std::vector<std::string> closingText() {
     static const std::vector<std::string> text = {
-        "Спасибо, что прошли с нами этот экзамен до конца!",
+        N_("Спасибо, что прошли с нами этот экзамен до конца!"),
         "",
-        "Надеемся, вам было весело, а профессор не слишком",
-        "испортил вам настроение. Нам очень важно знать, что вы",
-        "думаете об игре: что понравилось, где было трудно, где",
-        "вы застряли и над чем смеялись. Замечания и пожелания",
-        "оставляйте там, где нашли игру, — мы читаем всё.",
+        N_("Надеемся, вам было весело, а профессор не слишком"),
+        N_("испортил вам настроение. Нам очень важно знать, что вы"),
+        N_("думаете об игре: что понравилось, где было трудно, где"),
+        N_("вы застряли и над чем смеялись. Замечания и пожелания"),
+        N_("оставляйте там, где нашли игру, — мы читаем всё."),
         "",
-        "Если вам хочется поработать над следующими играми —",
-        "рисовать, сочинять диалоги, писать музыку или ловить",
-        "ошибки, — скажите об этом там же: помощники нужны всегда.",
+        N_("Если вам хочется поработать над следующими играми —"),
+        N_("рисовать, сочинять диалоги, писать музыку или ловить"),
+        N_("ошибки, — скажите об этом там же: помощники нужны всегда."),
         "",
-        "Удачи на настоящих экзаменах! И пусть профессор",
-        "хотя бы почти улыбнётся.",
+        N_("Удачи на настоящих экзаменах! И пусть профессор"),
+        N_("хотя бы почти улыбнётся."),
         "_________________________________________________________",
-        "Команда DRUVEN 2002: сценарий, программа, рисунки",
-        "Музыка и диалоги: друзья команды DRUVEN",
+        N_("Команда DRUVEN 2002: сценарий, программа, рисунки"),
+        N_("Музыка и диалоги: друзья команды DRUVEN"),
     };
-    return text;
+    return ui::translated(text);
 }
 
 std::vector<Remark> readRemarks(const std::optional<std::string>& stored) {
@@ -180,11 +183,11 @@ void TForm5::Timer1Timer() {
     }
     for (const shell::Remark& r : shell::readRemarks(stored))
         if (s.remark(r.index)) app.message(r.text);
-    if (!s.drinkAgreed) app.message("Сдал на " + std::to_string(s.testMark));
-    if (s.drinkAgreed) app.message("Вы серьёзно так сдаёте экзамены?");
-    if (s.wentHome) app.message("Настроение плохое! Можно было пройти и лучше");
-    if ((s.girlEnding || s.drinkEnding) && !s.drinkAgreed) app.message("Настроение отличное");
-    if (s.noHelpEnding) app.message("Кто ж тебе поможет в следующий раз?");
+    if (!s.drinkAgreed) app.message(ui::fill(tr("Сдал на %s"), {std::to_string(s.testMark)}));
+    if (s.drinkAgreed) app.message(tr("Вы серьёзно так сдаёте экзамены?"));
+    if (s.wentHome) app.message(tr("Настроение плохое! Можно было пройти и лучше"));
+    if ((s.girlEnding || s.drinkEnding) && !s.drinkAgreed) app.message(tr("Настроение отличное"));
+    if (s.noHelpEnding) app.message(tr("Кто ж тебе поможет в следующий раз?"));
 
     Image4->hide();
     Image5->hide();

@@ -3,11 +3,14 @@
 
 #include "conversations/conversation_window.h"
 #include "core/game.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using ui::Kind;
 
 namespace {
-const char* const kRules = "Правила игры: Из 8 начальных карт угадывать ту, которой не было";
+const char* const kRules = N_("Правила игры: Из 8 начальных карт угадывать ту, которой не было");
 
 // A card picture that cannot be read is reported and its frame stays empty; the deal goes on, so
 // that the game never stops with the card window in front and nothing running.
@@ -93,7 +96,7 @@ void TForm3::FormShow() {
     Label2->hide();
     Label3->hide();
     Label4->hide();
-    app.message(kRules);
+    app.message(tr(kRules));
 }
 
 void TForm3::cardClick(int pos) { pickedPos = pos; }

@@ -5,6 +5,9 @@
 #include "shell/main_menu.h"
 #include "side/walk_scramble.h"
 #include "ui/text.h"
+#include "ui/language.h"
+
+using ui::tr;
 
 using ui::Kind;
 
@@ -38,7 +41,7 @@ TForm4::TForm4(ui::App& app, Windows& windows) : ui::Form(app, "Form4", 328, 339
     caption = "CHEAT MODE";
 
     Label1 = &add("Label1", Kind::Label, 80, 8, 221, 32);
-    Label1->setCaption("Выбери  опцию");
+    Label1->setCaption(tr("Выбери  опцию"));
     Label1->font = {"Monospace", 24, true, false, ui::colors::black};
     RadioGroup1 = &add("RadioGroup1", Kind::GroupBox, 24, 48, 281, 169);
     auto choice = [this](const std::string& name, const std::string& text, int top) {
@@ -47,12 +50,12 @@ TForm4::TForm4(ui::App& app, Windows& windows) : ui::Form(app, "Form4", 328, 339
         c.onClick = [this] { R1Click(); };
         return &c;
     };
-    R1 = choice("R1", "Получить 5 в любом случае", 72);
-    r2 = choice("r2", "Посмотреть все картинки", 96);
-    r3 = choice("r3", "Посмотреть полное прохождение на 5", 120);
-    r4 = choice("r4", "Подсвечивать неправильные фразы", 144);
+    R1 = choice("R1", tr("Получить 5 в любом случае"), 72);
+    r2 = choice("r2", tr("Посмотреть все картинки"), 96);
+    r3 = choice("r3", tr("Посмотреть полное прохождение на 5"), 120);
+    r4 = choice("r4", tr("Подсвечивать неправильные фразы"), 144);
     r5 = choice("r5", "Strip Mode", 168);
-    re = choice("re", "Ничего не менять", 192);
+    re = choice("re", tr("Ничего не менять"), 192);
 
     Memo1 = &add("Memo1", Kind::Memo, 24, 200, 281, 89);
     Memo1->readOnly = true;

@@ -4,10 +4,11 @@
 #include <algorithm>
 
 #include "ui/app.h"
+#include "ui/language.h"
 
 namespace ui {
 
-std::string fileErrorText(const std::string& gameFile) { return "Не удаётся прочитать файл \"" + gameFile + "\""; }
+std::string fileErrorText(const std::string& gameFile) { return fill(tr("Не удаётся прочитать файл \"%s\""), {gameFile}); }
 
 Component::Component(Form& form, std::string name, Kind kind, Component* parent)
     : form(form), name(std::move(name)), kind(kind), parent(parent) {}

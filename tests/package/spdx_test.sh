@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every source file that can hold a comment names its licence in an SPDX line near its top: the
-# code GPL-3.0-or-later, everything under assets/ CC-BY-SA-4.0.
+# code GPL-3.0-or-later, everything under assets/ and the translations (po/*.po) CC-BY-SA-4.0.
 # Usage: spdx_test.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -11,11 +11,11 @@ while IFS= read -r -d '' f; do
   case "$f" in
     tests/fuzz/corpus/*|*.metainfo.xml) continue ;;
     *.cpp|*.h|*.js|*.mjs|*.cjs|*.css|*.cmake|*/CMakeLists.txt|CMakeLists.txt|*.sh|*.scn|*.walk|*.py|*.score|*.svg|*.html|\
-    debian/rules|.ci/run|assets/pictures/manifest.txt) ;;
+    debian/rules|.ci/run|assets/pictures/manifest.txt|po/*.po) ;;
     *) continue ;;
   esac
   want="GPL-3.0-or-later"
-  case "$f" in assets/*) want="CC-BY-SA-4.0" ;; esac
+  case "$f" in assets/*|po/*.po) want="CC-BY-SA-4.0" ;; esac
   if ! head -n 3 "$f" | grep -q "SPDX-License-Identifier: $want"; then
     echo "no SPDX line for $want: $f"
     bad=1

@@ -23,10 +23,14 @@
 #include "conversations/conversation_window.h"
 #include "core/game.h"
 #include "game_windows.h"
+#include "shell/closing.h"
+#include "shell/help_texts.h"
 #include "shell/main_menu.h"
 #include "side/card_game.h"
 #include "side/hidden_options.h"
+#include "ui/catalogue.h"
 #include "ui/fit.h"
+#include "ui/language.h"
 #include "ui/qt/painter.h"
 
 namespace fs = std::filesystem;
@@ -106,14 +110,9 @@ std::vector<std::string> statusTexts() {
     return texts;
 }
 
-TEST_F(Windows, EveryStatusTextKeepsToThePicture) {
-    const std::vector<std::string> texts = statusTexts();
-    // The scan finds the game's longest lines (they once ran off the picture).
-    for (const char* known : {"Я не пользуюсь шпаргалками.Принципиально.", "вспомогательных средств.Доказано Евклидом!",
-                              "Кстати, чемоданчик свой оставьте вот здесь", "Сдача экзамена не подразумевает наличия всевозможных"})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), known), texts.end()) << known;
-
-    TForm1& f1 = program.form1();
+// Each text in the status line's three labels: inside the picture, on its own line, in a face no
+// narrower than the fitting rule allows.
+void expectStatusLinesFit(TForm1& f1, const std::vector<std::string>& texts) {
     for (ui::Component* label : {f1.Label1, f1.Label2, f1.Label3}) {
         const int ownHeight = ui::qt::labelTextSize(*label).height();
         for (const std::string& text : texts) {
@@ -126,6 +125,56 @@ TEST_F(Windows, EveryStatusTextKeepsToThePicture) {
         }
         label->setCaption("");
     }
+}
+
+// The English catalogue as the build compiles it into the runtime tree.
+const ui::Catalogue& englishCatalogue() {
+    static const ui::Catalogue catalogue = [] {
+        const fs::path file = fs::path(DRUVEN_RUNTIME_DIR) / "locale" / "en" / "LC_MESSAGES" / "druven2002.mo";
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        auto read = ui::Catalogue::read(all.str());
+        if (!read) ADD_FAILURE() << "the catalogue " << file << " cannot be read";
+        return read ? std::move(*read) : ui::Catalogue();
+    }();
+    return catalogue;
+}
+
+bool hasRussianLetters(const std::string& text) { return QString::fromStdString(text).contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]"))); }
+
+TEST_F(Windows, EveryStatusTextKeepsToThePicture) {
+    const std::vector<std::string> texts = statusTexts();
+    // The scan finds the game's longest lines (they once ran off the picture).
+    for (const char* known : {"Я не пользуюсь шпаргалками.Принципиально.", "вспомогательных средств.Доказано Евклидом!",
+                              "Кстати, чемоданчик свой оставьте вот здесь", "Сдача экзамена не подразумевает наличия всевозможных"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), known), texts.end()) << known;
+    expectStatusLinesFit(program.form1(), texts);
+}
+
+// The English of every one of those texts, as the catalogue has it, keeps to the picture alike. A
+// text made of parts ("Лежит %s") is measured with the English of the part it is shown with.
+TEST_F(Windows, EveryStatusTextKeepsToThePictureInEnglish) {
+    const ui::Catalogue& catalogue = englishCatalogue();
+    std::vector<std::string> english;
+    int untranslated = 0;
+    for (const std::string& text : statusTexts()) {
+        const char* found = catalogue.find(text);
+        if (!found) {
+            ADD_FAILURE() << "no English for \"" << text << "\"";
+            ++untranslated;
+            continue;
+        }
+        std::string shown = found;
+        if (text == "Лежит %s") {
+            const char* chalk = catalogue.find("Мел");
+            shown = ui::fill(shown, {chalk ? chalk : "Мел"});
+        }
+        EXPECT_FALSE(hasRussianLetters(shown)) << "\"" << text << "\" -> \"" << shown << "\"";
+        english.push_back(shown);
+    }
+    EXPECT_EQ(untranslated, 0);
+    expectStatusLinesFit(program.form1(), english);
 }
 
 // The longest line on the screen: all of it inside the picture, none of it below its own line.
@@ -337,5 +386,98 @@ TEST_F(Windows, HiddenOptionsChoicesShareOneFace) {
         EXPECT_LE(QFontMetrics(f).horizontalAdvance(QString::fromStdString(c->caption())), c->width - 17) << c->name;
     }
 }
+
+// ---- Captions with a room of their own, in each language ----
+
+// The windows made in a language: their captions are set in it as they are made.
+struct WindowsIn : ::testing::TestWithParam<ui::Language> {
+    fs::path saveDir = test::scratchDir();
+    ui::qt::QtBackend backend{DRUVEN_RUNTIME_DIR, saveDir, {}};
+    bool started = ui::startLanguage(backend, GetParam());
+    Program program{backend, 1024, 768};
+    ~WindowsIn() override {
+        ui::useCatalogue(nullptr);
+        std::error_code ec;
+        fs::remove_all(saveDir, ec);
+    }
+};
+
+// The room a caption has in its component, as the painter draws it.
+int captionRoom(const ui::Component& c) {
+    switch (c.kind) {
+    case ui::Kind::Button: return c.width - 4;
+    case ui::Kind::RadioButton: return c.width - 17;  // right of the circle
+    case ui::Kind::GroupBox: return c.width - 12;     // the gap in the frame from its left edge
+    default: return c.width - (c.font.outlined ? 4 : 0);
+    }
+}
+
+// The go-home labels, the music and titles choices of OPTIONS, the hidden options' title and
+// choices, HELP's titles and its button past the rules, and the lines of the menu's memo: every
+// text whole in its room, in the face the fitting rule gives it, and in English no Russian left.
+TEST_P(WindowsIn, CaptionsKeepToTheirRooms) {
+    ASSERT_TRUE(started);
+    TForm1& f1 = program.form1();
+    TForm5& menu = *program.windows.Form5;
+    TForm4& options = *program.windows.Form4;
+    std::vector<std::pair<ui::Component*, std::string>> captions;
+    for (ui::Component* c : {f1.gohome, f1.gohome2, menu.GroupBox1, menu.GroupBox2, menu.RadioButton1, menu.RadioButton2,
+                             menu.RadioButton3, menu.RadioButton4, options.Label1, options.R1, options.r2, options.r3,
+                             options.r4, options.r5, options.re})
+        captions.push_back({c, c->caption()});
+    program.app.deliver([&] { menu.Button2Click(); });
+    captions.push_back({menu.Button2, menu.Button2->caption()});
+    for (const shell::HelpPage& page : shell::helpPages()) captions.push_back({menu.Label1, page.title});
+    for (const auto& [c, text] : captions) {
+        c->setCaption(text);
+        const std::string where = c->form.name + "." + c->name + " \"" + text + "\"";
+        if (GetParam() == ui::Language::English) {
+            EXPECT_FALSE(hasRussianLetters(text)) << where << ": no English";
+        }
+        const QFont face = ui::qt::textFont(*c);
+        EXPECT_LE(QFontMetrics(face).horizontalAdvance(QString::fromStdString(text)), captionRoom(*c)) << where;
+        EXPECT_GE(face.pixelSize(), ui::smallestFittingSize(c->font.pixelSize)) << where;
+    }
+    // The menu's text of the rules and its closing text, line by line in one face that the widest
+    // line narrows: each line whole inside the memo's edge, measured as a label of that width
+    // would be set.
+    for (const std::vector<std::string>& lines : {shell::rulesText(), shell::closingText()}) {
+        ui::Component standIn(menu, "Memo1", ui::Kind::Label, nullptr);
+        standIn.font = menu.Memo1->font;
+        standIn.width = menu.Memo1->width - 8;
+        std::string all;
+        for (const std::string& l : lines) all += (all.empty() ? "" : "\n") + l;
+        standIn.setCaption(all);
+        const QFont face = ui::qt::textFont(standIn);
+        EXPECT_GE(face.pixelSize(), ui::smallestFittingSize(standIn.font.pixelSize)) << lines.front();
+        for (const std::string& l : lines) {
+            if (GetParam() == ui::Language::English) {
+                EXPECT_FALSE(hasRussianLetters(l)) << "Form5.Memo1 \"" << l << "\": no English";
+            }
+            EXPECT_LE(QFontMetrics(face).horizontalAdvance(QString::fromStdString(l)), standIn.width) << "Form5.Memo1 \"" << l << "\"";
+        }
+    }
+}
+
+// The conversation window's own lines, said in the other party's place: on at most two lines of
+// its label, as the scripts' lines are.
+TEST_P(WindowsIn, ConversationWindowsOwnLinesFitItsLabel) {
+    ASSERT_TRUE(started);
+    ui::Component& label = *program.windows.Form2->Label1;
+    const QFontMetrics fm(ui::qt::textFont(label));
+    for (const char* russian : {"Об этом не может быть и речи.На что претендуете?", "Вы же поменяли билет! На что претендуете?",
+                                "Не болтать, а то выгоню!"}) {
+        const QString text = QString::fromUtf8(ui::tr(russian));
+        if (GetParam() == ui::Language::English) {
+            EXPECT_FALSE(hasRussianLetters(text.toStdString())) << russian << ": no English";
+        }
+        const QRect r = fm.boundingRect(QRect(0, 0, label.width, 100000), Qt::TextWordWrap, text);
+        EXPECT_LE(r.height(), 2 * fm.lineSpacing()) << text.toStdString();
+        EXPECT_LE(r.width(), label.width) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowsIn, ::testing::Values(ui::Language::Russian, ui::Language::English),
+                         [](const auto& info) { return std::string(ui::languageName(info.param)); });
 
 }  // namespace

@@ -78,7 +78,7 @@ CommandRegistrar status{{
             TForm1& f = r.form1();
             ui::Component* labels[] = {f.Label1, f.Label2, f.Label3};
             bool same = true;
-            for (size_t i = 0; i < l.args.size(); ++i) same = same && labels[i]->caption() == l.args[i].text;
+            for (size_t i = 0; i < l.args.size(); ++i) same = same && r.sameText(labels[i]->caption(), l.args[i].text);
             if (!same) {
                 std::string found;
                 for (size_t i = 0; i < l.args.size(); ++i) found += (i ? " " : "") + quote(labels[i]->caption());
@@ -100,7 +100,7 @@ CommandRegistrar hint{{
     .run =
         [](Runner& r, const Line& l) {
             ui::Component& c = r.component(l.args[0].text);
-            if (c.hint != l.args[1].text) r.fail(quote(c.hint));
+            if (!r.sameText(c.hint, l.args[1].text)) r.fail(quote(c.hint));
         },
 }};
 
@@ -111,7 +111,7 @@ CommandRegistrar caption{{
         [](Runner& r, const Line& l) {
             Runner::Named n = componentOrWindow(r, l.args[0].text);
             const std::string& found = n.component ? n.component->caption() : n.form->caption;
-            if (found != l.args[1].text) r.fail(quote(found));
+            if (!r.sameText(found, l.args[1].text)) r.fail(quote(found));
         },
 }};
 
@@ -122,7 +122,7 @@ CommandRegistrar text{{
         [](Runner& r, const Line& l) {
             ui::Component& c = r.component(l.args[0].text);
             const std::string found = c.text();
-            if (found != l.args[1].text) r.fail(quote(found));
+            if (!r.sameText(found, l.args[1].text)) r.fail(quote(found));
         },
 }};
 
@@ -226,7 +226,7 @@ void box(Runner& r, const Line& l, bool confirm) {
         const std::string found = it->text;
         if (wantNone) r.fail(quote(found));
         boxes.erase(it);
-        if (found != l.args[0].text) r.fail(quote(found));
+        if (!r.sameText(found, l.args[0].text)) r.fail(quote(found));
         return;
     }
     if (!wantNone) r.fail(confirm ? "no confirmation box" : "no message box");
@@ -264,6 +264,7 @@ CommandRegistrar logged{{
     .run =
         [](Runner& r, const Line& l) {
             r.program();
+            if (!r.checksText(l.args[0].text)) return;
             const auto& t = r.backend().transcript;
             for (size_t i = r.logCursor; i < t.size(); ++i)
                 if (mentions(t[i], l.args[0].text)) {
@@ -280,6 +281,7 @@ CommandRegistrar never{{
     .run =
         [](Runner& r, const Line& l) {
             r.program();
+            if (!r.checksText(l.args[0].text)) return;
             const auto& t = r.backend().transcript;
             for (size_t i = r.logCursor; i < t.size(); ++i)
                 if (mentions(t[i], l.args[0].text)) r.fail(t[i]);
@@ -307,7 +309,7 @@ CommandRegistrar line{{
     .run =
         [](Runner& r, const Line& l) {
             const std::string found = conversationPart(r, "Label1").caption();
-            if (found != l.args[0].text) r.fail(quote(found));
+            if (!r.sameText(found, l.args[0].text)) r.fail(quote(found));
         },
 }};
 
@@ -322,7 +324,7 @@ CommandRegistrar replies{{
                 ui::Component& c = conversationPart(r, "RadioButton" + std::to_string(i + 1));
                 const bool hiddenReply = !c.shown();
                 const bool wantHidden = l.args[size_t(i)].text == "-";
-                same = same && hiddenReply == wantHidden && (hiddenReply || c.caption() == l.args[size_t(i)].text);
+                same = same && hiddenReply == wantHidden && (hiddenReply || r.sameText(c.caption(), l.args[size_t(i)].text));
                 found += (i ? " " : "") + (hiddenReply ? std::string("-") : quote(c.caption()));
             }
             if (!same) r.fail(found);

@@ -6,6 +6,7 @@
 
 #include "conversations/conversation_window.h"
 #include "replay/runner.h"
+#include "ui/language.h"
 
 namespace replay {
 namespace {
@@ -31,6 +32,20 @@ void choose(Runner& r, int n) {
     if (!reply->enabled) r.fail("reply " + std::to_string(n) + " is disabled");
     r.log("> reply " + std::to_string(n) + " " + ui::quote(reply->caption()) + " -> " + f.replyCode(n));
     r.app().press(*reply);
+}
+
+// Whether the reply on screen at place n is the one a scenario names by its Russian text. In
+// Russian, its text reads so; in another language (the texts not checked), it reads as the
+// catalogue translates that text for this reply of this script ("data1 01.2": script data1, node
+// 01, reply 2), or for no place in particular.
+bool readsAs(Runner& r, TForm2& f, int n, const std::string& russian) {
+    const std::string& shown = f.reply(n)->caption();
+    if (shown == russian) return true;
+    if (r.textChecks()) return false;
+    std::string script = f.scriptFile.substr(f.scriptFile.find_last_of("\\/") + 1);
+    script = script.substr(0, script.rfind('.'));
+    const std::string context = script + " " + f.currentCode + "." + std::to_string(n);
+    return shown == ui::trc(context.c_str(), russian.c_str()) || shown == ui::tr(russian.c_str());
 }
 
 enum class Goal { Ending, Reply, Node };
@@ -136,7 +151,7 @@ CommandRegistrar reply{{
             for (int n = 1; n <= 3; ++n) {
                 ui::Component* reply = f.reply(n);
                 if (!reply->shown()) continue;
-                if (reply->caption() == l.args[0].text) return choose(r, n);
+                if (readsAs(r, f, n, l.args[0].text)) return choose(r, n);
                 shown += " " + ui::quote(reply->caption());
             }
             r.fail("no reply shown reads " + ui::quote(l.args[0].text) + "; shown:" + (shown.empty() ? " none" : shown));

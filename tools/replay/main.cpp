@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// druven-replay [--root DIR] [--save-dir DIR] SCENARIO.scn   (or - for standard input)
+// druven-replay [--root DIR] [--save-dir DIR] [--language ru|en] [--no-text-checks] SCENARIO.scn
+// (or - for standard input)
 #include <stdlib.h>
 
 #include <filesystem>
@@ -16,7 +17,8 @@ namespace {
 
 int usage(const std::string& why) {
     std::cerr << "druven-replay: " << why << "\n"
-              << "usage: druven-replay [--root DIR] [--save-dir DIR] SCENARIO.scn   (- reads standard input)\n";
+              << "usage: druven-replay [--root DIR] [--save-dir DIR] [--language ru|en] [--no-text-checks] SCENARIO.scn\n"
+                 "       (- reads standard input)\n";
     return 2;
 }
 
@@ -36,10 +38,19 @@ int main(int argc, char** argv) {
     fs::path root = DRUVEN_RUNTIME_DIR;
     fs::path saveDir;
     std::string scenario;
+    // Russian unless asked for: the scenarios are written in it, whatever the desktop speaks.
+    ui::Language language = ui::Language::Russian;
+    bool textChecks = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if ((a == "--root" || a == "--save-dir") && i + 1 < argc) {
             (a == "--root" ? root : saveDir) = argv[++i];
+        } else if (a == "--language" && i + 1 < argc) {
+            const auto named = ui::languageNamed(argv[++i]);
+            if (!named) return usage("unknown language '" + std::string(argv[i]) + "': ru or en");
+            language = *named;
+        } else if (a == "--no-text-checks") {
+            textChecks = false;
         } else if (a == "--help" || a == "-h") {
             usage("plays a scenario on the headless backend");
             return 0;
@@ -89,6 +100,8 @@ int main(int argc, char** argv) {
     options.root = root;
     options.saveDir = saveDir;
     options.scenarioName = scenario == "-" ? std::string("(standard input)") : scenario;
+    options.language = language;
+    options.textChecks = textChecks;
     replay::Runner runner(options);
     return runner.play(text);
 }

@@ -263,6 +263,14 @@ void Runner::print(const std::string& text) { *out_ << text << '\n' << std::flus
 
 void Runner::fail(const std::string& found) { throw Failure{1, found}; }
 
+bool Runner::checksText(const std::string& want) const {
+    if (textChecks()) return true;
+    // The game's texts are Russian: every one of them holds a letter beyond ASCII.
+    for (char c : want)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 Program& Runner::program() {
     if (!program_) startProgram();
     return *program_;
@@ -271,6 +279,7 @@ Program& Runner::program() {
 void Runner::startProgram() {
     // The windows are created (the main window runs its layout check), then the main window is
     // shown: its first activation opens the main menu.
+    ui::startLanguage(backend_, options_.language);
     program_ = std::make_unique<Program>(backend_);
     backend_.attach(program_->app);
     program_->start();

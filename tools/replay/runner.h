@@ -54,6 +54,7 @@
 
 #include "shell/program.h"
 #include "ui/headless/headless_backend.h"
+#include "ui/language.h"
 
 namespace replay {
 
@@ -140,6 +141,10 @@ public:
         std::ostream* out = nullptr;    // the transcript (standard output when null)
         std::ostream* err = nullptr;    // the failure report (standard error when null)
         std::string scenarioName = "scenario";
+        ui::Language language = ui::Language::Russian;  // the texts' language (the suite's is Russian)
+        // Off: the checks of texts the player reads hold whatever the texts are (a run in another
+        // language than the scenario was written in); see textChecks.
+        bool textChecks = true;
     };
     explicit Runner(Options options);
     ~Runner();
@@ -160,6 +165,14 @@ public:
     ui::App& app() { return program().app; }
     TForm1& form1() { return program().form1(); }
     const Line& line() const { return *line_; }
+    // Whether the checks compare the texts the player reads: a text a check names in Russian
+    // letters (`expect status`, `line`, `replies`, `caption`, `hint`, `text`, the texts of `expect
+    // message` and `confirm`, and `expect logged` or `never`). Without, those checks still find
+    // what they name (a box is still taken off the queue) but hold whatever it reads; a text with
+    // no Russian letter in it (a number, "HELP", an empty line) is compared all the same.
+    bool textChecks() const { return options_.textChecks; }
+    bool checksText(const std::string& want) const;
+    bool sameText(const std::string& found, const std::string& want) const { return found == want || !checksText(want); }
 
     [[noreturn]] void fail(const std::string& found);
     // A line of the transcript from the runner itself (it starts with "> "); `expect logged` sees it.

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "ui/app.h"
+#include "ui/language.h"
 #include "ui/component.h"
 #include "ui/decode/pictures.h"
 #include "ui/qt/images.h"
@@ -332,8 +333,8 @@ int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessag
     QFont face(QStringLiteral("Sans"));
     face.setPixelSize(kBoxFontPixels);
     box.setFont(face);
-    if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QString::fromUtf8("Да"));
-    if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QString::fromUtf8("Нет"));
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QString::fromUtf8(ui::tr("Да")));
+    if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QString::fromUtf8(ui::tr("Нет")));
     for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
     new BoxFrame(box, face);
     return box.exec();

@@ -4,6 +4,7 @@
 // functions below for each input and timer tick; the program lives as long as the page.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "side/card_game.h"
 #include "ui/app.h"
 #include "ui/component.h"
+#include "ui/language.h"
 #include "ui/web/web_backend.h"
 
 namespace {
@@ -134,8 +136,16 @@ EMSCRIPTEN_KEEPALIVE const char* druven_state() {
 
 }  // extern "C"
 
-int main() {
+// The page passes the language it plays in as the program's arguments ("--language en"); Russian
+// without them.
+int main(int argc, char** argv) {
+    const ui::LanguageArgument languageArgument = ui::takeLanguageArgument(argc, argv);
+    if (!languageArgument.error.empty()) {
+        std::fprintf(stderr, "druven-web: %s\n", languageArgument.error.c_str());
+        return 2;
+    }
     backend = std::make_unique<ui::web::WebBackend>("/game", "/save");
+    ui::startLanguage(*backend, languageArgument.language.value_or(ui::Language::Russian));
     program = std::make_unique<Program>(*backend, kScreenWidth, kScreenHeight);
     backend->attach(program->app);
     program->start();
