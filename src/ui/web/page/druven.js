@@ -23,6 +23,36 @@ const Druven = (() => {
   const paintTimes = []; // how long each event took the game, painting included (ms)
   let menuPaintedAt = 0;
 
+  // ---- The language: the page's own choice (?lang= or the switch), else the browser's ----
+
+  // The first of the browser's languages that the game speaks decides, as LANGUAGE does on the
+  // desktop; Russian for Russian, English for any other.
+  D.pickLanguage = (search, stored, preferred) => {
+    const asked = new URLSearchParams(search).get('lang');
+    if (asked === 'ru' || asked === 'en') return asked;
+    if (stored === 'ru' || stored === 'en') return stored;
+    for (const l of preferred || []) {
+      const base = String(l).toLowerCase().split(/[-_]/)[0];
+      if (base === 'ru' || base === 'en') return base;
+    }
+    return (preferred || []).length ? 'en' : 'ru';
+  };
+  const storedLanguage = () => { try { return localStorage.getItem('druven.lang'); } catch (e) { return null; } };
+  const language = D.pickLanguage(location.search, storedLanguage(), navigator.languages || [navigator.language]);
+  D.language = language;
+  const PAGE_TEXTS = {
+    ru: {
+      loading: 'Загрузка…', failed: T.failed, ended: 'Игра окончена.',
+      again: 'Играть снова', yes: 'Да', no: 'Нет', other: 'English', otherTitle: 'Play in English (the game starts again)',
+    },
+    en: {
+      loading: 'Loading…', failed: 'The game could not be loaded. Reload the page.', ended: 'Game over.',
+      again: 'Play again', yes: 'Yes', no: 'No', other: 'Русский', otherTitle: 'Играть по-русски (игра начнётся заново)',
+    },
+  };
+  const T = PAGE_TEXTS[language];
+  D.pageTexts = T;
+
   const color = (rgb) => '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
   const call = (name, ...args) => {
     if (!started || box.open || D.isEnded) return;
@@ -397,7 +427,7 @@ const Druven = (() => {
     kind: -1,
     text: '',
   };
-  const BOX_BUTTONS = [[['OK', 1]], [['Да', 1], ['Нет', 0]], [['OK', 1]]];
+  const BOX_BUTTONS = [[['OK', 1]], [[T.yes, 1], [T.no, 0]], [['OK', 1]]];
   D.box = (kind, text) => new Promise((resolve) => {
     hint.hide();
     menu.close(false);
@@ -436,7 +466,7 @@ const Druven = (() => {
       row.append(b);
       return b;
     });
-    // The keyboard answers as on the desktop: Enter the focused button, Esc "Нет" (or closes a
+    // The keyboard answers as on the desktop: Enter the focused button, Esc "No" (or closes a
     // message), the arrows and Tab move between the buttons.
     const onKey = (e) => {
       const i = buttons.indexOf(document.activeElement);
@@ -733,6 +763,19 @@ const Druven = (() => {
 
   D.start = async () => {
     desktop = document.getElementById('desktop');
+    document.documentElement.lang = language;
+    document.getElementById('loading').textContent = T.loading;
+    document.querySelector('#ended p').textContent = T.ended;
+    document.querySelector('#ended button').textContent = T.again;
+    // The switch to the other language: the choice is kept for the next visit, and the game
+    // starts again in it (a saved game stays in the browser's store).
+    const other = language === 'ru' ? 'en' : 'ru';
+    const sw = document.getElementById('language');
+    sw.textContent = T.other;
+    sw.title = T.otherTitle;
+    sw.lang = other;
+    sw.href = '?lang=' + other;
+    sw.addEventListener('click', () => { try { localStorage.setItem('druven.lang', other); } catch (e) { /* private mode */ } });
     desktop.append(hint.el, menu.el);
     desktop.addEventListener('pointerdown', (e) => {
       unlockSound();
@@ -760,7 +803,7 @@ const Druven = (() => {
     try {
       await loadScript('druven-web.js');
     } catch (e) {
-      document.getElementById('loading').textContent = 'Не удалось загрузить игру. Обновите страницу.';
+      document.getElementById('loading').textContent = T.failed;
       throw e;
     }
     const game = {
@@ -773,6 +816,7 @@ const Druven = (() => {
         const loading = document.getElementById('loading');
         if (loading) loading.remove();
       },
+      arguments: ['--language', language],
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
     };
@@ -781,7 +825,7 @@ const Druven = (() => {
       await DruvenGame(game);
     } catch (e) {
       const loading = document.getElementById('loading');
-      if (loading) loading.textContent = 'Не удалось загрузить игру. Обновите страницу.';
+      if (loading) loading.textContent = T.failed;
       throw e;
     }
   };
