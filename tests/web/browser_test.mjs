@@ -39,11 +39,12 @@ const { browser } = chromium;
 
 let page;
 const errors = [];
-async function open(width, height, hasTouch = false) {
+// The game in Russian unless another language is asked for (the browser here speaks English).
+async function open(width, height, hasTouch = false, query = '?lang=ru') {
   page = await browser.newPage();
   await page.setViewport({ width, height, hasTouch });
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(url);
+  await page.goto(url + query);
   await page.waitForFunction(() => typeof Druven !== 'undefined' && Druven.test.menuPaintedAt() > 0, { timeout: 20000 });
 }
 
@@ -345,6 +346,29 @@ try {
   await click('Form1', 'fuckoff', 'right');
   await page.keyboard.press('Escape');
   check((await page.evaluate(() => Druven.test.menu())) === null, 'Esc closes the popup menu');
+  check(errors.length === 0, 'no error on the page', errors);
+  await page.close();
+
+  // ---- The browser's language, and the switch to the other one ----
+  await open(900, 760, false, '');
+  check(await page.evaluate(() => Druven.language) === 'en', 'an English browser gets the English edition');
+  await click('Form5', 'Button1');
+  st = await waitFor('the corridor', (s) => s.windows.Form1.visible && !s.windows.Form1.minimized);
+  check(comp(st, 'Form1', 'SpeedButton3').hint === 'Talk', 'the verbs are English', comp(st, 'Form1', 'SpeedButton3').hint);
+  await page.keyboard.press('Escape');
+  await waitForBox('Quit the game?');
+  const buttons = await page.evaluate(() => [...document.querySelectorAll('.box button')].map((b) => b.textContent));
+  check(JSON.stringify(buttons) === JSON.stringify(['Yes', 'No']), 'the box answers in English', buttons);
+  await page.keyboard.press('Escape');
+  await shot('13-english');
+  const sw = await page.evaluate(() => { const a = document.getElementById('language'); return { text: a.textContent, href: a.getAttribute('href') }; });
+  check(sw.text === 'Русский' && sw.href === '?lang=ru', 'the page offers Russian', sw);
+  await Promise.all([page.waitForNavigation(), page.click('#language')]);
+  await page.waitForFunction(() => typeof Druven !== 'undefined' && Druven.test.menuPaintedAt() > 0, { timeout: 20000 });
+  check(await page.evaluate(() => Druven.language) === 'ru', 'the switch brings the Russian edition');
+  await page.goto(url);
+  await page.waitForFunction(() => typeof Druven !== 'undefined' && Druven.test.menuPaintedAt() > 0, { timeout: 20000 });
+  check(await page.evaluate(() => Druven.language) === 'ru', 'and the page keeps the choice for the next visit');
   check(errors.length === 0, 'no error on the page', errors);
   console.log(`${passed} passed, 0 failed`);
 } catch (e) {

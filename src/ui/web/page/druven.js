@@ -42,7 +42,7 @@ const Druven = (() => {
   D.language = language;
   const PAGE_TEXTS = {
     ru: {
-      loading: 'Загрузка…', failed: T.failed, ended: 'Игра окончена.',
+      loading: 'Загрузка…', failed: 'Не удалось загрузить игру. Обновите страницу.', ended: 'Игра окончена.',
       again: 'Играть снова', yes: 'Да', no: 'Нет', other: 'English', otherTitle: 'Play in English (the game starts again)',
     },
     en: {
