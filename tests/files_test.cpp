@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "ui/design.h"
 #include "ui/files.h"
 
 namespace fs = std::filesystem;
@@ -258,4 +259,17 @@ TEST(GameFiles, ALanguageFolderIsLookedInFirst) {
     ui::useLanguageFolder("");
     EXPECT_EQ(files.read("pict\\bilet.jpg"), std::nullopt);
     fs::remove_all(root);
+}
+
+// The window-design pictures of a language edition are taken where the program holds them, and
+// the others are the same in every edition.
+TEST(DesignPictures, ALanguageFolderTakesItsOwnPictures) {
+    ui::useLanguageFolder("en");
+    const ui::DesignPicture* title = ui::findDesignPicture("Image0");
+    const ui::DesignPicture* girl = ui::findDesignPicture("devka1");
+    ui::useLanguageFolder("");
+    ASSERT_TRUE(title && girl);
+    EXPECT_STREQ(title->name, "en/Image0");
+    EXPECT_STREQ(girl->name, "devka1");
+    EXPECT_STREQ(ui::findDesignPicture("Image0")->name, "Image0");
 }

@@ -2,6 +2,7 @@
 #include "manifest.h"
 
 #include <QFile>
+#include <map>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -73,6 +74,7 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
     std::vector<Entry> entries;
+    std::map<QString, std::vector<Words>> texts;  // by language folder
     int number = 0;
     static const QRegularExpression sizeRe(R"(^([0-9]+)x([0-9]+)$)");
     static const QRegularExpression hotRe(R"(^hot=([0-9]+),([0-9]+)$)");
@@ -88,6 +90,15 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
             error = QString("line %1: %2").arg(number).arg(what);
             return std::nullopt;
         };
+        if (line.startsWith("words ")) {
+            static const QRegularExpression wordsRe(R"re(^words\s+([a-z]+)\s+"([^"]+)"\s+"([^"]+)"$)re");
+            const auto m = wordsRe.match(line);
+            if (!m.hasMatch()) return fail("words needs a language folder and two texts in quotes");
+            for (const Words& w : texts[m.captured(1)])
+                if (w.from == m.captured(2)) return fail("the text '" + w.from + "' is already given on line " + QString::number(w.line));
+            texts[m.captured(1)].push_back({m.captured(2), m.captured(3), number});
+            continue;
+        }
         if (words.size() < 3) return fail("needs a format, a name and a size");
         Entry e;
         e.line = number;
@@ -131,6 +142,9 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
                 return fail("'" + e.name + "' is already made on line " + QString::number(other.line));
         entries.push_back(std::move(e));
     }
+    for (Entry& e : entries)
+        if (const qsizetype slash = e.name.indexOf('/'); slash > 0)
+            if (auto it = texts.find(e.name.left(slash)); it != texts.end()) e.words = it->second;
     return entries;
 }
 
