@@ -210,11 +210,12 @@ TEST(AssetCompiler, ALanguageEditionSwapsTheTextsOfTheDrawings) {
                                    "words en \"ВЫХОД\" \"EXIT\"\n"
                                    "jpg pict/sign.jpg 60x20 sign.svg\n"
                                    "jpg en/pict/sign.jpg 60x20 sign.svg\n"
-                                   "jpg en/pict/plain.jpg 60x20 plain.svg\n");
+                                   "jpg en/pict/plain.jpg 60x20 plain.svg\n"
+                                   "jpg pict/plain.jpg 60x20 plain.svg\n");
     QString error;
     const auto entries = assetc::readManifest(path, error);
     ASSERT_TRUE(entries.has_value()) << error.toStdString();
-    ASSERT_EQ(entries->size(), 3u);
+    ASSERT_EQ(entries->size(), 4u);
     EXPECT_TRUE((*entries)[0].words.empty());
     ASSERT_EQ((*entries)[1].words.size(), 2u);
     std::set<int> found;
@@ -233,9 +234,13 @@ TEST(AssetCompiler, ALanguageEditionSwapsTheTextsOfTheDrawings) {
     std::set<int> used;
     EXPECT_EQ(assetc::swapWords("<text>ВХОД</text><text>ВХОДА</text><tspan>ВХОД</tspan>", (*entries)[1].words, used),
               QByteArray("<text>IN &amp; OUT</text><text>ВХОДА</text><tspan>IN &amp; OUT</tspan>"));
-    // A words line that cannot be read, or gives a text twice, fails with its line.
-    for (const char* bad : {"words en ВХОД EXIT", "words \"ВХОД\" \"EXIT\"", "words en \"ВХОД\" \"AGAIN\""}) {
-        const QString m = writeTemp(dir, "bad.txt", QByteArray("words en \"ВХОД\" \"IN\"\n") + bad + "\n");
+    // A words line that cannot be read or gives a text twice, and an entry of the language that stands
+    // for no picture of the game folder or differs from it in format or size, fail with their line.
+    for (const char* bad : {"words en ВХОД EXIT", "words \"ВХОД\" \"EXIT\"", "words en \"ВХОД\" \"AGAIN\"",
+                            "jpg en/pict/other.jpg 60x20 sign.svg", "jpg en/pict/sign.jpg 60x21 sign.svg",
+                            "ico en/pict/sign.jpg 60x20 sign.svg"}) {
+        const QString m =
+            writeTemp(dir, "bad.txt", QByteArray("words en \"ВХОД\" \"IN\"\n") + bad + "\njpg pict/sign.jpg 60x20 sign.svg\n");
         EXPECT_FALSE(assetc::readManifest(m, error).has_value()) << bad;
         EXPECT_TRUE(error.startsWith("line 2:")) << error.toStdString();
     }

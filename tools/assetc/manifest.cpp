@@ -2,6 +2,7 @@
 #include "manifest.h"
 
 #include <QFile>
+#include <algorithm>
 #include <map>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -142,9 +143,23 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
                 return fail("'" + e.name + "' is already made on line " + QString::number(other.line));
         entries.push_back(std::move(e));
     }
-    for (Entry& e : entries)
-        if (const qsizetype slash = e.name.indexOf('/'); slash > 0)
-            if (auto it = texts.find(e.name.left(slash)); it != texts.end()) e.words = it->second;
+    // An entry of a language edition stands in for one of the game folder's, of the same kind and size.
+    for (Entry& e : entries) {
+        const qsizetype slash = e.name.indexOf('/');
+        auto it = slash > 0 ? texts.find(e.name.left(slash)) : texts.end();
+        if (it == texts.end()) continue;
+        e.words = it->second;
+        const QString own = e.name.mid(slash + 1);
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& o) {
+            return o.name.compare(own, Qt::CaseInsensitive) == 0 && o.format == e.format;
+        });
+        if (same == entries.end() || same->size != e.size) {
+            error = QString("line %1: '%2' stands for '%3', which the manifest does not make %4")
+                        .arg(e.line)
+                        .arg(e.name, own, same == entries.end() ? "in that format" : "at that size");
+            return std::nullopt;
+        }
+    }
     return entries;
 }
 

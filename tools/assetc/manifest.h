@@ -16,7 +16,8 @@
 //           a text of the drawings in another language: an entry whose name begins with that
 //           language folder ("en/pict/pictc.jpg", "en/Image0") is drawn from the same drawings with
 //           every text element that holds exactly <text> holding the other instead. Each such
-//           entry must change a text of its drawings, and each text must be used by one.
+//           entry stands for the entry of the same name without the folder, in its format and
+//           size; it must change a text of its drawings, and each text must be used by one.
 //
 // A comment runs from a "#" that begins a word to the end of the line.
 // An entry without layers is not drawn yet: the pipeline renders a marked placeholder for it.
