@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "conversations/conversation_window.h"
+#include "harness.h"
 #include "po.h"
 #include "scriptc.h"
 #include "ui/files.h"
@@ -199,6 +201,32 @@ TEST(EnglishAssets, EveryScriptHasTheRussianShape) {
     }
     EXPECT_EQ(checked, int(scriptc::catalogue().size()));
     for (const char* file : {"datax.dat", "datas.dat"}) EXPECT_TRUE(fs::is_regular_file(compiled / file)) << file;
+}
+
+// The game in English talks from the English scripts: with the language folder in use, a
+// conversation shows the English script's words and replies, and without it the Russian.
+TEST(EnglishAssets, TheGameTalksFromTheLanguageFolder) {
+    struct Case {
+        const char* language;
+        fs::path source;
+    };
+    const Case cases[] = {{"en", fs::path(DRUVEN_RUNTIME_DIR) / "assets-en" / "dialogues" / "data1.txt"},
+                          {"", fs::path(DRUVEN_SOURCE_DIR) / "assets" / "dialogues" / "data1.txt"}};
+    for (const Case& c : cases) {
+        ui::useLanguageFolder(c.language);
+        std::vector<scriptc::Problem> problems;
+        const scriptc::Script s = scriptc::parseScript("data1", ui::readWholeFile(c.source).value_or(""), problems);
+        const scriptc::Node* first = s.find("01");
+        ASSERT_TRUE(first) << c.source;
+        test::Game game;
+        game.newGame();
+        game.app().deliver([&] { game.f1().startConversation("data1", "pict2"); });
+        TForm2& talk = *game.program.windows.Form2;
+        ASSERT_TRUE(talk.visible()) << c.language;
+        EXPECT_EQ(talk.Label1->caption(), first->words) << c.language;
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(talk.reply(n)->caption(), first->replies[size_t(n - 1)].text) << c.language;
+    }
+    ui::useLanguageFolder("");
 }
 
 }  // namespace
