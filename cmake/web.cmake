@@ -16,12 +16,14 @@ add_custom_target(web_runtime_tree ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRUVEN_NATIVE_BUILD}/music ${CMAKE_BINARY_DIR}/music
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRUVEN_NATIVE_BUILD}/data ${CMAKE_BINARY_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRUVEN_NATIVE_BUILD}/locale ${CMAKE_BINARY_DIR}/locale
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRUVEN_NATIVE_BUILD}/en ${CMAKE_BINARY_DIR}/en
   COMMENT "Copying the runtime tree of ${DRUVEN_NATIVE_BUILD}"
   VERBATIM)
 
 # ---- The pictures of the window design, compiled in as the native build made them ----
 add_library(druven_design STATIC ${DRUVEN_DESIGN_CPP})
 target_include_directories(druven_design PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(druven_design PUBLIC druven_engine)
 
 # ---- druven-replay.js: the scenario runner under node ----
 # It reads and writes the host's files directly (NODERAWFS): the runtime tree beside it, the

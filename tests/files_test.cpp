@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "ui/design.h"
 #include "ui/files.h"
 
 namespace fs = std::filesystem;
@@ -207,4 +208,68 @@ TEST(GameFiles, LookingOnceStillSeesTheGamesOwnWritesAndLaterChanges) {
     ui::GameFiles::LookOnce next;
     EXPECT_EQ(game.read("data\\data4.dat"), "ee");
     fs::remove_all(root);
+}
+
+// With a language folder in use, a game file is taken from it where it has one and from the game
+// folder where it has none; the matching without regard to case and the refusals are the same, the
+// saved game is where it always is, and what was read is kept apart for each language.
+TEST(GameFiles, ALanguageFolderIsLookedInFirst) {
+    const fs::path root = test::scratchDir();
+    touch(root / "data" / "data1.dat", "ru");
+    touch(root / "En" / "Data" / "DATA1.dat", "en");
+    touch(root / "pict" / "pictc.jpg", "picture");
+    ui::GameFiles files(root, root);
+    struct Case {
+        const char* language;
+        const char* name;
+        std::optional<std::string> read;
+    };
+    const Case cases[] = {
+        {"", "data\\data1.dat", "ru"},
+        {"en", "data\\data1.dat", "en"},
+        {"en", "DATA/Data1.DAT", "en"},
+        {"EN", "data\\data1.dat", "en"},
+        {"en", "pict\\pictc.jpg", "picture"},      // no English variant: the game folder's own
+        {"en", "data\\later.dat", std::nullopt},  // in neither
+        {"de", "data\\data1.dat", "ru"},          // a language without a folder
+        {"..", "data\\data1.dat", "ru"},          // not a folder name: no language
+        {"en/../..", "data\\data1.dat", "ru"},
+        {"", "data\\data1.dat", "ru"},            // back to the Russian, read before
+    };
+    for (const Case& c : cases) {
+        ui::useLanguageFolder(c.language);
+        EXPECT_EQ(files.read(c.name), c.read) << c.language << " " << c.name;
+        EXPECT_FALSE(files.resolve("..\\data\\data1.dat")) << c.language;
+        EXPECT_EQ(*files.resolve("save.sav"), root / "save.sav") << c.language;
+    }
+    EXPECT_EQ(ui::languageFolder(), "");
+    // A name missing in both leads to the game folder's own place, where it would be written.
+    ui::useLanguageFolder("en");
+    EXPECT_EQ(*files.resolve("data\\later.dat"), root / "data" / "later.dat");
+    // An English variant that is gone is looked for afresh, and the game folder's file read.
+    EXPECT_EQ(files.read("data\\data1.dat"), "en");
+    fs::remove(root / "En" / "Data" / "DATA1.dat");
+    EXPECT_EQ(files.read("data\\data1.dat"), "ru");
+    EXPECT_EQ(*files.locate("data\\data1.dat"), root / "data" / "data1.dat");
+    // A change to an English file is seen as any other.
+    touch(root / "En" / "pict" / "bilet.jpg", "a");
+    EXPECT_EQ(files.read("pict\\bilet.jpg"), "a");
+    touch(root / "En" / "pict" / "bilet.jpg", "b");
+    EXPECT_EQ(files.read("pict\\bilet.jpg"), "b");
+    ui::useLanguageFolder("");
+    EXPECT_EQ(files.read("pict\\bilet.jpg"), std::nullopt);
+    fs::remove_all(root);
+}
+
+// The window-design pictures of a language edition are taken where the program holds them, and
+// the others are the same in every edition.
+TEST(DesignPictures, ALanguageFolderTakesItsOwnPictures) {
+    ui::useLanguageFolder("en");
+    const ui::DesignPicture* title = ui::findDesignPicture("Image0");
+    const ui::DesignPicture* girl = ui::findDesignPicture("devka1");
+    ui::useLanguageFolder("");
+    ASSERT_TRUE(title && girl);
+    EXPECT_STREQ(title->name, "en/Image0");
+    EXPECT_STREQ(girl->name, "devka1");
+    EXPECT_STREQ(ui::findDesignPicture("Image0")->name, "Image0");
 }

@@ -82,3 +82,19 @@ TEST(WalkthroughReplies, AWrongOrUnknownReplyIsCaught) {
 }
 
 }  // namespace
+
+namespace {
+
+// The English walkthrough quotes the English replies, as the build translated both.
+TEST(WalkthroughReplies, AreRightRepliesOfTheEnglishConversations) {
+    const std::filesystem::path english = std::filesystem::path(DRUVEN_RUNTIME_DIR) / "assets-en";
+    const std::string walkthrough = ui::readWholeFile(english / "walkthrough" / "walkthrough.txt").value_or("");
+    ASSERT_FALSE(walkthrough.empty());
+    std::map<std::string, std::string> scripts;
+    for (const std::string& name : scriptc::catalogue())
+        scripts[name] = ui::readWholeFile(english / "dialogues" / (name + ".txt")).value_or("");
+    EXPECT_GT(quotedReplies(walkthrough).size(), 30u);
+    for (const std::string& f : faults(walkthrough, scripts)) ADD_FAILURE() << "English walkthrough " << f;
+}
+
+}  // namespace

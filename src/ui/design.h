@@ -27,7 +27,9 @@ struct DesignPicture {
     DesignData kind = DesignData::Png;
 };
 
-// Null when the program holds no design picture of that name.
+// Null when the program holds no design picture of that name. With a language folder in use (see
+// files.h), the picture of that language edition, named "<folder>/<name>" ("en/Image0"), where the
+// program holds one.
 const DesignPicture* findDesignPicture(const std::string& name);
 
 }  // namespace ui

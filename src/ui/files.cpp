@@ -75,7 +75,30 @@ KnownPlaces& knownPlaces() {
     static KnownPlaces places;
     return places;
 }
-std::string placeKey(const fs::path& root, const std::string& gameName) { return root.native() + '\0' + gameName; }
+std::string placeKey(const fs::path& root, const std::string& language, const std::string& gameName) {
+    return root.native() + '\0' + language + '\0' + gameName;
+}
+
+struct Language {
+    std::mutex mutex;
+    std::string folder;
+};
+Language& language() {
+    static Language l;
+    return l;
+}
+
+// The place of the name's elements under dir, each matched without regard to case; found says
+// whether every element was there.
+fs::path walk(fs::path dir, const std::vector<std::string>& parts, bool& found) {
+    found = true;
+    for (const auto& e : parts) {
+        bool here = false;
+        dir = matchElement(dir, e, here);
+        found = found && here;
+    }
+    return dir;
+}
 
 // The file-change reports of the system, where it has them; the web edition's file systems have
 // none, and there every file is read as it is.
@@ -205,6 +228,18 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
     return out;
 }
 
+void useLanguageFolder(std::string folder) {
+    const auto parts = elements(folder);
+    if (!parts || parts->size() != 1) folder.clear();
+    std::lock_guard lock(language().mutex);
+    language().folder = std::move(folder);
+}
+
+std::string languageFolder() {
+    std::lock_guard lock(language().mutex);
+    return language().folder;
+}
+
 GameFiles::GameFiles(fs::path root, fs::path saveDir) : root_(std::move(root)), saveDir_(std::move(saveDir)) {}
 
 GameFiles::~GameFiles() {
@@ -217,7 +252,8 @@ GameFiles::~GameFiles() {
 std::optional<fs::path> GameFiles::resolve(const std::string& gameName) const {
     // Only a name that passed the checks below is ever remembered.
     KnownPlaces& known = knownPlaces();
-    const std::string key = placeKey(root_, gameName);
+    const std::string lang = languageFolder();
+    const std::string key = placeKey(root_, lang, gameName);
     {
         std::lock_guard lock(known.mutex);
         if (auto it = known.byName.find(key); it != known.byName.end()) return it->second;
@@ -225,13 +261,14 @@ std::optional<fs::path> GameFiles::resolve(const std::string& gameName) const {
     auto parts = elements(gameName);
     if (!parts) return std::nullopt;
     if (parts->size() == 1 && lower((*parts)[0]) == "save.sav") return saveDir_ / "save.sav";
-    fs::path p = root_;
-    bool everyFound = true;
-    for (const auto& e : *parts) {
-        bool found = false;
-        p = matchElement(p, e, found);
-        everyFound = everyFound && found;
+    bool everyFound = false;
+    fs::path p;
+    if (!lang.empty()) {
+        std::vector<std::string> inLanguage{lang};
+        inLanguage.insert(inLanguage.end(), parts->begin(), parts->end());
+        p = walk(root_, inLanguage, everyFound);
     }
+    if (!everyFound) p = walk(root_, *parts, everyFound);
     if (everyFound) {
         std::lock_guard lock(known.mutex);
         known.byName.insert_or_assign(key, p);
@@ -243,7 +280,7 @@ std::optional<fs::path> GameFiles::resolveAgain(const std::string& gameName, con
     {
         KnownPlaces& known = knownPlaces();
         std::lock_guard lock(known.mutex);
-        if (known.byName.erase(placeKey(root_, gameName)) == 0) return std::nullopt;
+        if (known.byName.erase(placeKey(root_, languageFolder(), gameName)) == 0) return std::nullopt;
     }
     auto p = resolve(gameName);
     if (!p || *p == tried) return std::nullopt;

@@ -2,6 +2,11 @@
 // The game's files: names written Windows-style ("pict\ico7.ico", "Pict\1.cur", "data\data4.dat")
 // resolved inside the game folder only, each path element matched without regard to case; the
 // saved game in its save location; private scratch files. Shared by both backends.
+//
+// A language folder ("en") holds the files of an edition in another language under the same names:
+// with one in use, a game file is looked for first inside it ("data\data1.dat" at
+// <game folder>/en/data/data1.dat), and where it has no such file, the game folder's own is used (a
+// picture without words is the same in every edition).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +16,11 @@
 #include <string>
 
 namespace ui {
+
+// The language folder every game file is looked for in first, for the whole process; "" (the
+// start) for none. A name that is not one plain folder name (a slash, "..") is taken for none.
+void useLanguageFolder(std::string folder);
+std::string languageFolder();
 
 class GameFiles {
 public:
@@ -25,6 +35,8 @@ public:
     // The place of a game file, or empty when the name is refused (absolute, a drive, "..",
     // an empty element) and so could lead outside the game folder. The last element need not exist.
     // A place that was found is remembered for the whole process, without looking at the disk again.
+    // With a language folder in use, the place is the file in it when it has one (looked for when
+    // the name is first resolved, and afresh when the file found is gone), else the game folder's.
     std::optional<std::filesystem::path> resolve(const std::string& gameName) const;
     // For a caller that found no file at the place resolve gave: the name worked out afresh, or
     // empty when that leads to the same place (or none was remembered), so there is nothing more to try.

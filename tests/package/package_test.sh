@@ -19,6 +19,7 @@ cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
 for f in bin/druven2002 share/druven2002/pict/pictc.jpg share/druven2002/cards/52.jpg \
          share/druven2002/music/mus1.mid share/druven2002/data/data1.dat share/druven2002/data/datax.dat \
          share/druven2002/locale/en/LC_MESSAGES/druven2002.mo \
+         share/druven2002/en/data/data1.dat share/druven2002/en/data/datas.dat \
          share/applications/druven2002.desktop share/metainfo/org.druven.druven2002.metainfo.xml \
          share/man/man6/druven2002.6 share/icons/hicolor/48x48/apps/druven2002.png \
          share/icons/hicolor/256x256/apps/druven2002.png; do
@@ -63,7 +64,7 @@ dpkg-deb -x "$deb" "$scratch/root"
 game="$scratch/root/usr/games/druven2002"
 [ -x "$game" ] || fail "no game in /usr/games"
 data="$scratch/root/usr/share/games/druven2002"
-for f in pict/pictc.jpg cards/52.jpg music/mus1.mid data/data1.dat data/datax.dat locale/en/LC_MESSAGES/druven2002.mo; do
+for f in pict/pictc.jpg cards/52.jpg music/mus1.mid data/data1.dat data/datax.dat locale/en/LC_MESSAGES/druven2002.mo en/data/data1.dat; do
   [ -e "$data/$f" ] || fail "not in /usr/share/games/druven2002: $f"
 done
 [ -f "$scratch/root/usr/share/man/man6/druven2002.6.gz" ] || fail "the manual page is not compressed"

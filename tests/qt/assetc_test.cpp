@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "manifest.h"
@@ -193,6 +194,56 @@ TEST(AssetCompiler, AMissingDrawingIsAFaultNotAPlaceholder) {
     ASSERT_FALSE(placeholder.isNull());
     EXPECT_EQ(placeholder.pixelColor(1, 1), QColor(255, 0, 255));
     EXPECT_EQ(placeholder.pixelColor(5, 1), QColor(0, 255, 0));
+}
+
+// A language edition's picture: the same drawings, their texts swapped for the manifest's words.
+TEST(AssetCompiler, ALanguageEditionSwapsTheTextsOfTheDrawings) {
+    needGuiApplication();
+    QTemporaryDir dir;
+    writeTemp(dir, "sign.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\"><rect width=\"60\" height=\"20\" "
+              "fill=\"#fff\"/><text x=\"2\" y=\"15\" font-size=\"14\">ВХОД</text></svg>");
+    writeTemp(dir, "plain.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\"><rect width=\"60\" height=\"20\"/></svg>");
+    const QString path = writeTemp(dir, "m.txt",
+                                   "words en \"ВХОД\" \"IN & OUT\"\n"
+                                   "words en \"ВЫХОД\" \"EXIT\"\n"
+                                   "jpg pict/sign.jpg 60x20 sign.svg\n"
+                                   "jpg en/pict/sign.jpg 60x20 sign.svg\n"
+                                   "jpg en/pict/plain.jpg 60x20 plain.svg\n"
+                                   "jpg pict/plain.jpg 60x20 plain.svg\n");
+    QString error;
+    const auto entries = assetc::readManifest(path, error);
+    ASSERT_TRUE(entries.has_value()) << error.toStdString();
+    ASSERT_EQ(entries->size(), 4u);
+    EXPECT_TRUE((*entries)[0].words.empty());
+    ASSERT_EQ((*entries)[1].words.size(), 2u);
+    std::set<int> found;
+    const QImage russian = assetc::renderEntry((*entries)[0], dir.path(), error, &found);
+    const QImage english = assetc::renderEntry((*entries)[1], dir.path(), error, &found);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_NE(russian, english);
+    EXPECT_EQ(found, std::set<int>{1});
+    // The text that no drawing holds is reported, and so is an entry of the language that swaps nothing.
+    const auto notFound = assetc::wordsNotFound(*entries, found);
+    ASSERT_EQ(notFound.size(), 1u);
+    EXPECT_EQ(notFound[0].line, 2);
+    EXPECT_TRUE(assetc::renderEntry((*entries)[2], dir.path(), error).isNull());
+    EXPECT_TRUE(error.contains("line 5")) << error.toStdString();
+    // The texts are swapped whole, and written as the drawing's XML needs them.
+    std::set<int> used;
+    EXPECT_EQ(assetc::swapWords("<text>ВХОД</text><text>ВХОДА</text><tspan>ВХОД</tspan>", (*entries)[1].words, used),
+              QByteArray("<text>IN &amp; OUT</text><text>ВХОДА</text><tspan>IN &amp; OUT</tspan>"));
+    // A words line that cannot be read or gives a text twice, and an entry of the language that stands
+    // for no picture of the game folder or differs from it in format or size, fail with their line.
+    for (const char* bad : {"words en ВХОД EXIT", "words \"ВХОД\" \"EXIT\"", "words en \"ВХОД\" \"AGAIN\"",
+                            "jpg en/pict/other.jpg 60x20 sign.svg", "jpg en/pict/sign.jpg 60x21 sign.svg",
+                            "ico en/pict/sign.jpg 60x20 sign.svg"}) {
+        const QString m =
+            writeTemp(dir, "bad.txt", QByteArray("words en \"ВХОД\" \"IN\"\n") + bad + "\njpg pict/sign.jpg 60x20 sign.svg\n");
+        EXPECT_FALSE(assetc::readManifest(m, error).has_value()) << bad;
+        EXPECT_TRUE(error.startsWith("line 2:")) << error.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every line of every conversation fits its place in the conversation window at the font the
 // window uses: the other party's words in Label1 (417 pixels wide, at most two word-wrapped lines
-// above the replies) and each reply in one line of its 345-pixel radio button.
+// above the replies) and each reply in one line of its 345-pixel radio button. The English edition's
+// scripts, as the build translated them, are measured the same way.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -39,11 +40,11 @@ protected:
 };
 std::unique_ptr<QGuiApplication> DialogueFit::app_;
 
-TEST_F(DialogueFit, EveryLineFitsTheConversationWindow) {
+// Measures every script of a folder; the number of replies measured.
+int measureScripts(const std::filesystem::path& dir) {
     const QFontMetrics fm(QGuiApplication::font());
     const int labelHeight = kLabelLines * fm.lineSpacing();
     const int replyWidth = kRadioWidth - kRadioIndicator;
-    const std::filesystem::path dir = std::filesystem::path(DRUVEN_SOURCE_DIR) / "assets" / "dialogues";
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto& path = entry.path();
@@ -51,22 +52,29 @@ TEST_F(DialogueFit, EveryLineFitsTheConversationWindow) {
         const std::string name = path.stem().string();
         std::vector<scriptc::Problem> problems;
         const scriptc::Script s = scriptc::parseScript(name, ui::readWholeFile(path).value_or(""), problems);
-        ASSERT_TRUE(problems.empty()) << name;
+        EXPECT_TRUE(problems.empty()) << path;
         for (const scriptc::Node& n : s.nodes) {
             const QString words = QString::fromStdString(n.words);
             const QRect r = fm.boundingRect(QRect(0, 0, kLabelWidth, 100000), Qt::TextWordWrap, words);
             EXPECT_LE(r.height(), labelHeight)
-                << name << ":" << n.line << " the words take " << r.height() / fm.lineSpacing()
+                << path.string() << ":" << n.line << " the words take " << r.height() / fm.lineSpacing()
                 << " lines: " << n.words;
-            EXPECT_LE(r.width(), kLabelWidth) << name << ":" << n.line << " a word is wider than the label";
+            EXPECT_LE(r.width(), kLabelWidth) << path.string() << ":" << n.line << " a word is wider than the label";
             for (const scriptc::Reply& rep : n.replies) {
                 const int w = fm.horizontalAdvance(QString::fromStdString(rep.text));
-                EXPECT_LE(w, replyWidth) << name << ":" << rep.line << " " << w << " px: " << rep.text;
+                EXPECT_LE(w, replyWidth) << path.string() << ":" << rep.line << " " << w << " px: " << rep.text;
                 ++checked;
             }
         }
     }
-    EXPECT_GT(checked, 0);
+    return checked;
+}
+
+TEST_F(DialogueFit, EveryLineFitsTheConversationWindow) {
+    const int russian = measureScripts(std::filesystem::path(DRUVEN_SOURCE_DIR) / "assets" / "dialogues");
+    EXPECT_GT(russian, 0);
+    // The English scripts: as many replies, each measured.
+    EXPECT_EQ(measureScripts(std::filesystem::path(DRUVEN_RUNTIME_DIR) / "assets-en" / "dialogues"), russian);
 }
 
 // The measure itself catches an overlong line (a guard against a test that always passes).

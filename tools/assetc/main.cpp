@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "manifest.h"
@@ -43,7 +44,7 @@ struct DesignBytes {
 QByteArray designSource(const std::vector<const Entry*>& entries, const std::vector<DesignBytes>& pictures) {
     QByteArray out;
     out += "// Made by druven-assetc from assets/pictures; do not edit.\n";
-    out += "#include \"ui/design.h\"\n\n#include <cstring>\n\nnamespace {\n\n";
+    out += "#include \"ui/design.h\"\n\n#include <cstring>\n\n#include \"ui/files.h\"\n\nnamespace {\n\n";
     static const char hex[] = "0123456789abcdef";
     for (size_t i = 0; i < entries.size(); ++i) {
         // Ready pixels are read as 32-bit words.
@@ -69,12 +70,18 @@ QByteArray designSource(const std::vector<const Entry*>& entries, const std::vec
                    .arg(QString::fromLatin1(pictures[i].kind))
                    .toUtf8();
     }
-    out += "};\n\n}  // namespace\n\n";
     out +=
-        "const ui::DesignPicture* ui::findDesignPicture(const std::string& name) {\n"
-        "    for (const DesignPicture& p : kPictures)\n"
+        "};\n\n"
+        "const ui::DesignPicture* named(const std::string& name) {\n"
+        "    for (const ui::DesignPicture& p : kPictures)\n"
         "        if (name == p.name) return &p;\n"
         "    return nullptr;\n"
+        "}\n\n}  // namespace\n\n";
+    out +=
+        "const ui::DesignPicture* ui::findDesignPicture(const std::string& name) {\n"
+        "    if (const std::string folder = ui::languageFolder(); !folder.empty())\n"
+        "        if (const DesignPicture* p = named(folder + \"/\" + name)) return p;\n"
+        "    return named(name);\n"
         "}\n";
     return out;
 }
@@ -94,13 +101,19 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
     std::atomic<size_t> next{0};
     std::mutex faultLock;
     QStringList faults;
+    std::set<int> wordsUsed;
     auto work = [&] {
         for (;;) {
             const size_t i = next++;
             if (i >= entries->size()) return;
             const Entry& e = (*entries)[i];
             QString why;
-            const QImage image = renderEntry(e, assetsDir, why);
+            std::set<int> used;
+            const QImage image = renderEntry(e, assetsDir, why, &used);
+            {
+                std::lock_guard<std::mutex> lock(faultLock);
+                wordsUsed.insert(used.begin(), used.end());
+            }
             QByteArray bytes;
             const char* kind = "Png";
             if (!image.isNull()) {
@@ -148,6 +161,8 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
     for (auto& t : threads) t.join();
+    for (const Words& w : wordsNotFound(*entries, wordsUsed))
+        faults << QString("line %1: no drawing of its language says '%2'").arg(w.line).arg(w.from);
     if (!faults.isEmpty()) {
         for (const QString& f : faults) std::fprintf(stderr, "%s: %s\n", qPrintable(manifest), qPrintable(f));
         return 1;

@@ -12,6 +12,13 @@
 //           deck:N                          card face N of the deck (0..52)
 //           fill:#rrggbb                    a flat background colour
 //
+//   words <folder> "<text>" "<text in that language>"
+//           a text of the drawings in another language: an entry whose name begins with that
+//           language folder ("en/pict/pictc.jpg", "en/Image0") is drawn from the same drawings with
+//           every text element that holds exactly <text> holding the other instead. Each such
+//           entry stands for the entry of the same name without the folder, in its format and
+//           size; it must change a text of its drawings, and each text must be used by one.
+//
 // A comment runs from a "#" that begins a word to the end of the line.
 // An entry without layers is not drawn yet: the pipeline renders a marked placeholder for it.
 #pragma once
@@ -40,6 +47,13 @@ struct Layer {
     QColor color;                // Fill
 };
 
+// A text of the drawings and what it reads in a language edition.
+struct Words {
+    QString from;
+    QString to;
+    int line = 0;
+};
+
 struct Entry {
     Format format = Format::Jpeg;
     bool readyPixels = false;  // a design picture compiled in as pixels ready to draw ("pixels")
@@ -48,6 +62,8 @@ struct Entry {
     std::optional<QPoint> hotSpot;
     std::vector<Layer> layers;
     int line = 0;
+    // For an entry in a language folder: the texts its drawings say in that language.
+    std::vector<Words> words;
     bool placeholder() const { return layers.empty(); }
 };
 

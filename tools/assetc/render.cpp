@@ -32,7 +32,29 @@ void drawPlaceholder(QImage& image, const QString& name) {
     p.fillRect(QRect(4, 0, 4, 4), QColor(0, 255, 0));
 }
 
-QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error) {
+QByteArray swapWords(const QByteArray& svg, const std::vector<Words>& words, std::set<int>& used) {
+    QByteArray out = svg;
+    auto escaped = [](const QString& s) { return s.toHtmlEscaped().toUtf8(); };
+    for (const Words& w : words) {
+        const QByteArray from = ">" + escaped(w.from) + "</";
+        if (!out.contains(from)) continue;
+        out.replace(from, ">" + escaped(w.to) + "</");
+        used.insert(w.line);
+    }
+    return out;
+}
+
+std::vector<Words> wordsNotFound(const std::vector<Entry>& entries, const std::set<int>& found) {
+    std::vector<Words> out;
+    std::set<int> reported;
+    for (const Entry& e : entries)
+        for (const Words& w : e.words)
+            if (!found.count(w.line) && reported.insert(w.line).second) out.push_back(w);
+    return out;
+}
+
+QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error, std::set<int>* wordsUsed) {
+    std::set<int> used;
     const bool transparent =
         entry.format == Format::Icon || entry.format == Format::Cursor || entry.format == Format::Design;
     QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
@@ -57,7 +79,12 @@ QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error)
                 error = QString("line %1: no drawing %2").arg(entry.line).arg(layer.file);
                 return {};
             }
-            QSvgRenderer svg(path);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                error = QString("line %1: the drawing %2 does not read").arg(entry.line).arg(layer.file);
+                return {};
+            }
+            QSvgRenderer svg(swapWords(file.readAll(), entry.words, used));
             if (!svg.isValid()) {
                 error = QString("line %1: the drawing %2 does not read").arg(entry.line).arg(layer.file);
                 return {};
@@ -93,6 +120,12 @@ QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error)
         }
         }
     }
+    if (!entry.words.empty() && used.empty()) {
+        error = QString("line %1: none of the texts of its language is in its drawings: the picture is the same "
+                        "as the game folder's").arg(entry.line);
+        return {};
+    }
+    if (wordsUsed) wordsUsed->insert(used.begin(), used.end());
     return image;
 }
 

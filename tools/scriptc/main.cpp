@@ -7,6 +7,15 @@
 //   druven-scriptc remarks <remarks.txt> <out.dat>  check and compile the closing remarks
 //   druven-scriptc check <name.txt>...              check only
 //   druven-scriptc paths <name.txt>...              list the reply paths to each ending
+//   druven-scriptc pot <out.pot> <remarks.txt> <name.txt>...
+//                                                   write the texts to translate, each with its context
+//   druven-scriptc translate <catalogue.po> <out-dir> <name.txt>...
+//                                                   write each script's translation as <out-dir>/<name>.txt
+//   druven-scriptc translate-remarks <catalogue.po> <remarks.txt> <out.txt>
+//                                                   write the translated closing remarks
+//
+// A text the catalogue does not translate stays as it is, with a warning: the build of a
+// translation never fails for a missing one (the test of the catalogue's completeness does).
 //
 // A file is rewritten only when its content changes. Any problem fails the run and names the
 // source line, compiler style.
@@ -24,6 +33,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+int usage();
 
 bool readFile(const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
@@ -63,11 +74,101 @@ bool report(const fs::path& src, const std::vector<scriptc::Problem>& problems) 
     return problems.empty();
 }
 
+bool readCatalogue(const fs::path& p, po::Catalogue& out) {
+    std::string text;
+    if (!readFile(p, text)) {
+        std::cerr << p.string() << ": error: cannot read the catalogue\n";
+        return false;
+    }
+    std::vector<po::Problem> problems;
+    out = po::read(text, problems);
+    for (const auto& pr : problems) std::cerr << p.string() << ":" << pr.line << ": error: " << pr.message << "\n";
+    return problems.empty();
+}
+
+void warnMissing(const fs::path& src, const po::Translator& tr) {
+    if (tr.missing())
+        std::cerr << src.string() << ": warning: " << tr.missing() << " of " << tr.looked()
+                  << " texts have no translation; they stay as they are\n";
+}
+
+int translate(const std::vector<std::string>& args) {
+    po::Catalogue cat;
+    if (args.size() < 3 || !readCatalogue(args[0], cat)) return args.size() < 3 ? usage() : 1;
+    const fs::path outDir = args[1];
+    bool ok = true;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const fs::path src = args[i];
+        const std::string name = nameOf(src);
+        std::string text;
+        if (!readFile(src, text)) {
+            std::cerr << src.string() << ": error: cannot read the file\n";
+            ok = false;
+            continue;
+        }
+        po::Translator tr(cat);
+        const std::string translated = scriptc::translateScript(name, text, tr);
+        warnMissing(src, tr);
+        const fs::path out = outDir / (name + ".txt");
+        if (!report(out, scriptc::structureProblems(name, text, translated)) || !writeIfChanged(out, translated)) {
+            std::cerr << out.string() << ": error: the translation was not written\n";
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+int translateRemarks(const std::vector<std::string>& args) {
+    po::Catalogue cat;
+    if (args.size() != 3) return usage();
+    if (!readCatalogue(args[0], cat)) return 1;
+    std::string text;
+    if (!readFile(args[1], text)) {
+        std::cerr << args[1] << ": error: cannot read the file\n";
+        return 1;
+    }
+    po::Translator tr(cat);
+    const std::string translated = scriptc::translateRemarks(text, tr);
+    warnMissing(args[1], tr);
+    if (!writeIfChanged(args[2], translated)) {
+        std::cerr << args[2] << ": error: cannot write the file\n";
+        return 1;
+    }
+    return 0;
+}
+
+int pot(const std::vector<std::string>& args) {
+    if (args.size() < 2) return usage();
+    std::vector<po::Entry> entries;
+    for (size_t i = 2; i < args.size(); ++i) {
+        std::string text;
+        if (!readFile(args[i], text)) {
+            std::cerr << args[i] << ": error: cannot read the file\n";
+            return 1;
+        }
+        for (auto& e : scriptc::potOfScript(nameOf(args[i]), text)) entries.push_back(std::move(e));
+    }
+    std::string remarks;
+    if (!readFile(args[1], remarks)) {
+        std::cerr << args[1] << ": error: cannot read the file\n";
+        return 1;
+    }
+    for (auto& e : scriptc::potOfRemarks(remarks)) entries.push_back(std::move(e));
+    if (!writeIfChanged(args[0], po::writePot(entries))) {
+        std::cerr << args[0] << ": error: cannot write the file\n";
+        return 1;
+    }
+    return 0;
+}
+
 int usage() {
     std::cerr << "usage: druven-scriptc scripts [--catalogue] <out-dir> <script.txt>...\n"
                  "       druven-scriptc remarks <remarks.txt> <out.dat>\n"
                  "       druven-scriptc check <script.txt>...\n"
-                 "       druven-scriptc paths <script.txt>...\n";
+                 "       druven-scriptc paths <script.txt>...\n"
+                 "       druven-scriptc pot <out.pot> <remarks.txt> <script.txt>...\n"
+                 "       druven-scriptc translate <catalogue.po> <out-dir> <script.txt>...\n"
+                 "       druven-scriptc translate-remarks <catalogue.po> <remarks.txt> <out.txt>\n";
     return 2;
 }
 
@@ -79,6 +180,9 @@ int main(int argc, char** argv) {
     const std::string mode = args[0];
     args.erase(args.begin());
 
+    if (mode == "pot") return pot(args);
+    if (mode == "translate") return translate(args);
+    if (mode == "translate-remarks") return translateRemarks(args);
     if (mode == "remarks") {
         if (args.size() != 2) return usage();
         std::string src;

@@ -608,4 +608,78 @@ std::string describePaths(const std::string& name, const std::string& src) {
     return out.str();
 }
 
+std::vector<po::Entry> potOfScript(const std::string& name, const std::string& src) {
+    std::vector<Problem> problems;
+    const Script s = parseScript(name, src, problems);
+    const std::string file = "assets/dialogues/" + name + ".txt:";
+    std::vector<po::Entry> out;
+    for (const Node& n : s.nodes) {
+        out.push_back({file + std::to_string(n.line), name + " " + n.code, n.words});
+        for (int k = 0; k < 3; ++k)
+            out.push_back({file + std::to_string(n.replies[k].line), name + " " + n.code + "." + std::to_string(k + 1),
+                           n.replies[k].text});
+    }
+    return out;
+}
+
+std::vector<po::Entry> potOfRemarks(const std::string& src) {
+    std::vector<po::Entry> out;
+    const std::vector<std::string> lines = splitLines(src);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty())
+            out.push_back({"assets/text/remarks.txt:" + std::to_string(i + 1), "remarks " + std::to_string(i + 1), lines[i]});
+    return out;
+}
+
+std::string translateScript(const std::string& name, const std::string& src, po::Translator& tr) {
+    std::vector<Problem> problems;
+    const Script s = parseScript(name, src, problems);
+    std::string out;
+    for (const Node& n : s.nodes) {
+        out += n.code + tr(name + " " + n.code, n.words) + "\n";
+        for (int k = 0; k < 3; ++k) {
+            const Reply& r = n.replies[k];
+            out += tr(name + " " + n.code + "." + std::to_string(k + 1), r.text) + (r.wrong ? "~" : "") + r.code + "\n";
+        }
+    }
+    return out;
+}
+
+std::string translateRemarks(const std::string& src, po::Translator& tr) {
+    std::string out;
+    const std::vector<std::string> lines = splitLines(src);
+    for (size_t i = 0; i < lines.size(); ++i)
+        out += (lines[i].empty() ? lines[i] : tr("remarks " + std::to_string(i + 1), lines[i])) + "\n";
+    return out;
+}
+
+std::vector<Problem> structureProblems(const std::string& name, const std::string& original,
+                                       const std::string& translated) {
+    std::vector<Problem> ignored, problems;
+    const Script a = parseScript(name, original, ignored);
+    const Script b = parseScript(name, translated, ignored);
+    if (a.lines.size() != b.lines.size())
+        problems.push_back({0, "the translation has " + std::to_string(b.lines.size()) + " lines, the original " +
+                                   std::to_string(a.lines.size())});
+    for (size_t i = 0; i < std::min(a.nodes.size(), b.nodes.size()); ++i) {
+        const Node& x = a.nodes[i];
+        const Node& y = b.nodes[i];
+        if (x.code != y.code)
+            problems.push_back({y.line, "node " + std::to_string(i + 1) + " is coded " + y.code + ", in the original " + x.code});
+        for (int k = 0; k < 3; ++k) {
+            const Reply& p = x.replies[k];
+            const Reply& q = y.replies[k];
+            if (p.code != q.code || p.wrong != q.wrong)
+                problems.push_back({q.line, "reply " + std::to_string(k + 1) + " of node " + x.code + " leads to " +
+                                                q.code + (q.wrong ? " marked wrong" : "") + ", in the original to " +
+                                                p.code + (p.wrong ? " marked wrong" : "")});
+            if (q.text.empty()) problems.push_back({q.line, "reply " + std::to_string(k + 1) + " of node " + x.code + " has no text"});
+        }
+    }
+    if (a.nodes.size() != b.nodes.size())
+        problems.push_back({0, "the translation has " + std::to_string(b.nodes.size()) + " nodes, the original " +
+                                   std::to_string(a.nodes.size())});
+    return problems;
+}
+
 }  // namespace scriptc

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "po.h"
+
 namespace scriptc {
 
 struct Problem {
@@ -101,6 +103,20 @@ std::string unscramble(const std::string& stored);
 
 // A readable list, per state, of the reply numbers that lead to each ending.
 std::string describePaths(const std::string& name, const std::string& utf8Source);
+
+// ---- The English edition ----
+// The texts of a script and of the closing remarks for the .pot, each with the context that names
+// its place ("data1 01" for node 01's words, "data1 01.2" for its reply 2, "remarks 3").
+std::vector<po::Entry> potOfScript(const std::string& name, const std::string& utf8Source);
+std::vector<po::Entry> potOfRemarks(const std::string& utf8Source);
+// The source with every text replaced by its translation (the Russian where there is none): the
+// same nodes, codes, marks and order. Call after the lint of the Russian passed.
+std::string translateScript(const std::string& name, const std::string& utf8Source, po::Translator& tr);
+std::string translateRemarks(const std::string& utf8Source, po::Translator& tr);
+// Where a translated script departs from the original's shape: its nodes, their codes, the replies'
+// codes, marks and order. Empty when only the words differ.
+std::vector<Problem> structureProblems(const std::string& name, const std::string& originalSource,
+                                       const std::string& translatedSource);
 
 // The names of the conversations the game opens; each needs its script.
 const std::vector<std::string>& catalogue();

@@ -4,12 +4,19 @@
 // It is also the walkthrough's linter: it refuses a text the game could not page as written.
 //
 //     walkc SOURCE.txt OUTPUT.dat
+//     walkc pot SOURCE.txt OUTPUT.pot                  the lines to translate, context "walkthrough"
+//     walkc translate CATALOGUE.po SOURCE.txt OUTPUT.txt  the walkthrough with every line translated
+//
+// Each distinct line but the page marks is one text to translate; a line the catalogue does not
+// translate stays as it is, with a warning.
 #include <fstream>
+#include <set>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "po.h"
 #include "side/walk_scramble.h"
 #include "ui/text.h"
 
@@ -22,24 +29,76 @@ int fail(const std::string& source, size_t line, const std::string& what) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: walkc SOURCE.txt OUTPUT.dat\n";
-        return 2;
-    }
-    const std::string source = argv[1];
+bool readLines(const std::string& source, std::vector<std::string>& lines) {
     std::ifstream in(source, std::ios::binary);
     if (!in) {
         std::cerr << source << ": cannot be read\n";
-        return 1;
+        return false;
     }
-    std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
+    return true;
+}
+
+bool translatable(const std::string& line) { return !line.empty() && line != "~"; }
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file) std::cerr << path << ": cannot be written\n";
+    return bool(file);
+}
+
+int pot(const std::string& source, const std::string& output) {
+    std::vector<std::string> lines;
+    if (!readLines(source, lines)) return 1;
+    std::vector<po::Entry> entries;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (translatable(lines[i]) && seen.insert(lines[i]).second)
+            entries.push_back({"assets/walkthrough/walkthrough.txt:" + std::to_string(i + 1), "walkthrough", lines[i]});
+    return writeFile(output, po::writePot(entries)) ? 0 : 1;
+}
+
+int translate(const std::string& catalogue, const std::string& source, const std::string& output) {
+    std::ifstream in(catalogue, std::ios::binary);
+    if (!in) {
+        std::cerr << catalogue << ": cannot be read\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<po::Problem> problems;
+    const po::Catalogue cat = po::read(text.str(), problems);
+    for (const auto& p : problems) std::cerr << catalogue << ":" << p.line << ": " << p.message << "\n";
+    std::vector<std::string> lines;
+    if (!problems.empty() || !readLines(source, lines)) return 1;
+    po::Translator tr(cat);
+    std::string out;
+    for (const std::string& l : lines) out += (translatable(l) ? tr("walkthrough", l) : l) + "\n";
+    if (tr.missing())
+        std::cerr << source << ": warning: " << tr.missing() << " of " << tr.looked()
+                  << " lines have no translation; they stay as they are\n";
+    return writeFile(output, out) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "pot") return pot(args[1], args[2]);
+    if (args.size() == 4 && args[0] == "translate") return translate(args[1], args[2], args[3]);
+    if (args.size() != 2) {
+        std::cerr << "usage: walkc SOURCE.txt OUTPUT.dat\n"
+                     "       walkc pot SOURCE.txt OUTPUT.pot\n"
+                     "       walkc translate CATALOGUE.po SOURCE.txt OUTPUT.txt\n";
+        return 2;
+    }
+    const std::string source = args[0];
+    std::vector<std::string> lines;
+    if (!readLines(source, lines)) return 1;
 
     int separators = 0;
     std::string out;
@@ -67,11 +126,5 @@ int main(int argc, char** argv) {
     }
     if (separators != kPages) return fail(source, lines.size(), "the walkthrough needs exactly 5 pages, each after a line \"~\"");
 
-    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-    file << out;
-    if (!file) {
-        std::cerr << argv[2] << ": cannot be written\n";
-        return 1;
-    }
-    return 0;
+    return writeFile(args[1], out) ? 0 : 1;
 }

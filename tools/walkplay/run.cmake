@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the scenario from the walkthrough and plays it; either step failing fails the test.
 # With MUTATE_FROM/MUTATE_TO the walkthrough source is first compiled again with that text changed,
-# and the test holds only when the changed walkthrough no longer plays.
+# and the test holds only when the changed walkthrough no longer plays. With CATALOGUE and LANGUAGE
+# the play's own checks are taken in that language and the scenario is played in it.
 if(DEFINED MUTATE_FROM)
   file(READ ${SOURCE} text)
   string(FIND "${text}" "${MUTATE_FROM}" at)
@@ -16,11 +17,17 @@ if(DEFINED MUTATE_FROM)
   endif()
   set(DATAS ${OUT}.dat)
 endif()
-execute_process(COMMAND ${WALKPLAY} ${DATAS} ${PLAY} ${OUT} RESULT_VARIABLE made)
+set(catalogue "")
+set(language "")
+if(DEFINED CATALOGUE)
+  set(catalogue --catalogue ${CATALOGUE})
+  set(language --language ${LANGUAGE})
+endif()
+execute_process(COMMAND ${WALKPLAY} ${catalogue} ${DATAS} ${PLAY} ${OUT} RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
   set(played ${made})
 else()
-  execute_process(COMMAND ${REPLAY} ${OUT} RESULT_VARIABLE played OUTPUT_QUIET)
+  execute_process(COMMAND ${REPLAY} ${language} ${OUT} RESULT_VARIABLE played OUTPUT_QUIET)
 endif()
 if(DEFINED MUTATE_FROM)
   if(played EQUAL 0)

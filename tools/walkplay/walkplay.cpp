@@ -2,7 +2,12 @@
 // walkplay: turns the walkthrough the hidden options window pages through ("data\datas.dat") into a
 // scenario for druven-replay, so that the walkthrough is played exactly as a player reads it.
 //
-//     walkplay DATAS.dat PLAY.walk OUT.scn
+//     walkplay [--catalogue CATALOGUE.po] DATAS.dat PLAY.walk OUT.scn
+//
+// With a catalogue (the English one, for the English walkthrough), the texts in quotes that the
+// play file itself checks (in its `expect` lines and its `@named` directives) are the game's texts
+// in that language: each is taken from the catalogue, where it has it. The directives take theirs
+// from the pages, which are already in the walkthrough's language.
 //
 // The pages are read with the game's own walkthrough reader. From each page two lists are taken:
 //   - the replies: every line that is nothing but one text in double quotes, in order, grouped in
@@ -25,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "po.h"
 #include "side/hidden_options.h"
 #include "ui/text.h"
 
@@ -75,6 +81,36 @@ Page readPage(const std::vector<std::string>& lines) {
     return p;
 }
 
+// A text the game shows, in the catalogue's language: the game's texts have no context; one the
+// game makes of a text ending in a space and what follows it ("Сдал на " and the mark) is
+// translated by that beginning. Without a translation, the text as it is.
+std::string gameText(const std::string& text, const po::Catalogue& cat) {
+    if (auto t = cat.find("", text)) return *t;
+    std::string best, translation;
+    for (const auto& [key, value] : cat.texts) {
+        const std::string& id = key.second;
+        if (key.first.empty() && id.size() > best.size() && id.back() == ' ' && text.compare(0, id.size(), id) == 0) {
+            best = id;
+            translation = value;
+        }
+    }
+    return best.empty() ? text : translation + text.substr(best.size());
+}
+
+// The line with each text in quotes replaced by the game's text in the catalogue's language.
+std::string translated(const std::string& line, const po::Catalogue& cat) {
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        const size_t open = line.find('"', at);
+        const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (close == std::string::npos) return out + line.substr(at);
+        const std::string text = line.substr(open + 1, close - open - 1);
+        out += line.substr(at, open + 1 - at) + gameText(text, cat) + "\"";
+        at = close + 1;
+    }
+}
+
 std::string scnText(const std::string& t) {
     std::string out = "\"";
     for (char c : t) {
@@ -87,8 +123,22 @@ std::string scnText(const std::string& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    po::Catalogue catalogue;
+    if (argc == 6 && std::string(argv[1]) == "--catalogue") {
+        std::ifstream in(argv[2], std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<po::Problem> problems;
+        catalogue = po::read(text.str(), problems);
+        if (!in || !problems.empty()) {
+            std::cerr << argv[2] << ": cannot be read as a catalogue\n";
+            return 1;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 4) {
-        std::cerr << "usage: walkplay DATAS.dat PLAY.walk OUT.scn\n";
+        std::cerr << "usage: walkplay [--catalogue CATALOGUE.po] DATAS.dat PLAY.walk OUT.scn\n";
         return 2;
     }
     std::ifstream data(argv[1], std::ios::binary);
@@ -136,6 +186,7 @@ int main(int argc, char** argv) {
     };
     for (std::string line; std::getline(play, line);) {
         ++lineNo;
+        if (trim(line).rfind("expect ", 0) == 0 || trim(line).rfind("@named", 0) == 0) line = translated(line, catalogue);
         const std::string t = trim(line);
         if (t.empty() || t[0] != '@') {
             out << line << "\n";
