@@ -6,6 +6,7 @@
 
 #include "ui/backend.h"
 #include "ui/catalogue.h"
+#include "ui/files.h"
 
 using ui::tr;
 
@@ -100,6 +101,7 @@ bool startLanguage(Backend& backend, Language language) {
     Current& c = current();
     c.language = Language::Russian;
     c.catalogue = nullptr;
+    useLanguageFolder("");
     if (language == Language::Russian) return true;
     const std::string file = catalogueFile(language);
     std::optional<Catalogue> read;
@@ -111,6 +113,8 @@ bool startLanguage(Backend& backend, Language language) {
     c.owned = std::make_unique<Catalogue>(std::move(*read));
     c.catalogue = c.owned.get();
     c.language = language;
+    // The scripts, remarks, walkthrough and pictures of that language, where it has its own.
+    useLanguageFolder(languageName(language));
     return true;
 }
 
