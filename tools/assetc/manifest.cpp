@@ -117,6 +117,13 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
         } else if (e.hotSpot) {
             return fail("only pointers have a hot spot");
         }
+        if (i < words.size() && words[i] == "en") {
+            e.english = true;
+            ++i;
+        }
+        if (e.english && i == words.size()) return fail("a picture not drawn yet has no English");
+        if (e.name.startsWith("en/", Qt::CaseInsensitive))
+            return fail("the English pictures are made by the flag en, not named");
         if (e.format != Format::Design && (e.name.contains("..") || e.name.startsWith('/')))
             return fail("file outside the runtime tree");
         for (; i < words.size(); ++i) {

@@ -2,10 +2,13 @@
 // The picture manifest: one line per file of the runtime tree or picture of the window design,
 // telling its format, its size, the pointer's hot spot and the drawing layers it is made of.
 //
-//   <format> <name> <W>x<H> [hot=X,Y] [layer ...]
+//   <format> <name> <W>x<H> [hot=X,Y] [en] [layer ...]
 //   format: jpg | ico | cur | bmp | design | pixels
 //           (pixels: a design picture compiled in as pixels ready to draw rather than as PNG, for
 //           the pictures of the first screen, which must not wait to be decoded)
+//   en:     the picture has words in English too: it is also rendered in English, into
+//           <runtime>/en/<name> (a design picture: compiled in under the name "en/<name>"), from the
+//           same drawings with their English alternatives chosen (see drawingIn in render.h)
 //   layer:  file.svg[@X,Y[,W,H]][!flip]   an SVG drawing placed at X,Y (its own size, or W x H)
 //           file.svg#id@X,Y,W,H[!flip]      one element of a drawing fitted to W x H (H 0: as tall
 //                                           as the element's proportions make it)
@@ -46,6 +49,7 @@ struct Entry {
     QString name;  // a path in the runtime tree ("pict/pictc.jpg") or a design picture name
     QSize size;
     std::optional<QPoint> hotSpot;
+    bool english = false;  // also rendered in English ("en")
     std::vector<Layer> layers;
     int line = 0;
     bool placeholder() const { return layers.empty(); }
