@@ -30,9 +30,9 @@ struct DesignPicture {
 // Null when the program holds no design picture of that name.
 const DesignPicture* findDesignPicture(const std::string& name);
 
-// The picture as the game shows it in a language: the pictures with words in them are held once
-// more for the English edition, under "en/" and the name; every other language, and every picture
-// without an English one, falls back to the Russian picture.
+// The picture as the game shows it in a language ("ru", "en"): the pictures with words in them are
+// held once more for the English edition, under "en/" and the name; a picture without words of its
+// own in that language is the Russian one.
 inline const DesignPicture* findDesignPicture(const std::string& name, const std::string& language) {
     if (!language.empty() && language != "ru")
         if (const DesignPicture* p = findDesignPicture(language + "/" + name)) return p;
