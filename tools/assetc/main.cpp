@@ -267,8 +267,11 @@ int sheet(const QString& out, int columns, const QStringList& files) {
 // The desktop's icon of the game at each size of the icon theme, drawn from the window icon's own
 // drawing so that the large sizes stay sharp.
 int icons(const QString& drawing, const QString& outDir, const QStringList& sizes) {
-    QSvgRenderer svg(drawing);
-    if (!svg.isValid()) {
+    QFile file(drawing);
+    QString why;
+    const QByteArray bytes = drawingIn(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), kBaseLanguage, why);
+    QSvgRenderer svg(bytes);
+    if (!why.isEmpty() || !svg.isValid()) {
         std::fprintf(stderr, "%s: not a drawing\n", qPrintable(drawing));
         return 1;
     }
@@ -282,7 +285,6 @@ int icons(const QString& drawing, const QString& outDir, const QStringList& size
         svg.render(&p, QRectF(0, 0, size, size));
         p.end();
         QDir().mkpath(outDir + "/" + s);
-        QString why;
         if (!writeIfChanged(outDir + "/" + s + "/druven2002.png", pngBytes(image), why)) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
             return 1;
