@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 if(TARGET druven2002)
   install(TARGETS druven2002 RUNTIME DESTINATION ${DRUVEN_INSTALL_BINDIR})
 endif()
+# locale: the English catalogue; en: the English edition's own scripts, texts and pictures.
 foreach(folder pict cards music data locale en)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/${folder} DESTINATION ${DRUVEN_INSTALL_DATADIR} OPTIONAL)
 endforeach()

@@ -264,10 +264,8 @@ TEST(GameFiles, ALanguageFolderIsLookedInFirst) {
 // The window-design pictures of a language edition are taken where the program holds them, and
 // the others are the same in every edition.
 TEST(DesignPictures, ALanguageFolderTakesItsOwnPictures) {
-    ui::useLanguageFolder("en");
-    const ui::DesignPicture* title = ui::findDesignPicture("Image0");
-    const ui::DesignPicture* girl = ui::findDesignPicture("devka1");
-    ui::useLanguageFolder("");
+    const ui::DesignPicture* title = ui::findDesignPicture("Image0", "en");
+    const ui::DesignPicture* girl = ui::findDesignPicture("devka1", "en");
     ASSERT_TRUE(title && girl);
     EXPECT_STREQ(title->name, "en/Image0");
     EXPECT_STREQ(girl->name, "devka1");

@@ -27,9 +27,16 @@ struct DesignPicture {
     DesignData kind = DesignData::Png;
 };
 
-// Null when the program holds no design picture of that name. With a language folder in use (see
-// files.h), the picture of that language edition, named "<folder>/<name>" ("en/Image0"), where the
-// program holds one.
+// Null when the program holds no design picture of that name.
 const DesignPicture* findDesignPicture(const std::string& name);
+
+// The picture as the game shows it in a language ("ru", "en"): the pictures with words in them are
+// held once more for the English edition, under "en/" and the name; a picture without words of its
+// own in that language is the Russian one.
+inline const DesignPicture* findDesignPicture(const std::string& name, const std::string& language) {
+    if (!language.empty() && language != "ru")
+        if (const DesignPicture* p = findDesignPicture(language + "/" + name)) return p;
+    return findDesignPicture(name);
+}
 
 }  // namespace ui

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # ---- cmake --install under a prefix ----
 prefix="$scratch/prefix"
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
-for f in bin/druven2002 share/druven2002/pict/pictc.jpg share/druven2002/cards/52.jpg \
+for f in bin/druven2002 share/druven2002/pict/pictc.jpg share/druven2002/en/pict/pictc.jpg share/druven2002/cards/52.jpg \
          share/druven2002/music/mus1.mid share/druven2002/data/data1.dat share/druven2002/data/datax.dat \
          share/druven2002/locale/en/LC_MESSAGES/druven2002.mo \
          share/druven2002/en/data/data1.dat share/druven2002/en/data/datas.dat \
@@ -64,7 +64,7 @@ dpkg-deb -x "$deb" "$scratch/root"
 game="$scratch/root/usr/games/druven2002"
 [ -x "$game" ] || fail "no game in /usr/games"
 data="$scratch/root/usr/share/games/druven2002"
-for f in pict/pictc.jpg cards/52.jpg music/mus1.mid data/data1.dat data/datax.dat locale/en/LC_MESSAGES/druven2002.mo en/data/data1.dat; do
+for f in pict/pictc.jpg cards/52.jpg music/mus1.mid data/data1.dat data/datax.dat locale/en/LC_MESSAGES/druven2002.mo en/data/data1.dat en/pict/pictc.jpg; do
   [ -e "$data/$f" ] || fail "not in /usr/share/games/druven2002: $f"
 done
 [ -f "$scratch/root/usr/share/man/man6/druven2002.6.gz" ] || fail "the manual page is not compressed"

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The picture compiler's own parts: the manifest it reads and the icon and pointer files it
-// writes, read back by the game's decoder.
+// The picture compiler's own parts: the manifest it reads, the icon and pointer files it writes,
+// read back by the game's decoder, the choice of a drawing's words by language, and the English
+// pictures it made.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "manifest.h"
 #include "render.h"
 #include "ui/decode/pictures.h"
+#include "ui/design.h"
 #include "picture_image.h"
 #include "ui/qt/images.h"
 #include "writers.h"
@@ -73,11 +75,12 @@ TEST(AssetCompiler, ManifestEntriesAndTheirLayers) {
                   "jpg pict/p.jpg 200x434 fill:#d8c7a0 scenes/s.svg@-184,-47,640,480 b.svg#head@1,2,30,0!flip\n"
                   "jpg cards/7.jpg 90x113 deck:7\n"
                   "design Form4.Image1 100x75\n"
-                  "pixels Image0 353x312 a.svg\n");
+                  "pixels Image0 353x312 en a.svg\n"
+                  "cur pict/6.cur 32x32 hot=16,16 en items/bilet.svg\n");
     QString error;
     const auto entries = assetc::readManifest(path, error);
     ASSERT_TRUE(entries.has_value()) << error.toStdString();
-    ASSERT_EQ(entries->size(), 5u);
+    ASSERT_EQ(entries->size(), 6u);
     const auto& cur = (*entries)[0];
     EXPECT_EQ(cur.format, assetc::Format::Cursor);
     EXPECT_EQ(cur.hotSpot, QPoint(16, 3));
@@ -95,6 +98,14 @@ TEST(AssetCompiler, ManifestEntriesAndTheirLayers) {
     EXPECT_FALSE((*entries)[3].readyPixels);
     EXPECT_EQ((*entries)[4].format, assetc::Format::Design);
     EXPECT_TRUE((*entries)[4].readyPixels);
+    // "en" makes the picture in English too; it is a flag, not a layer.
+    for (size_t i = 0; i < 4; ++i) EXPECT_FALSE((*entries)[i].english) << i;
+    EXPECT_TRUE((*entries)[4].english);
+    ASSERT_EQ((*entries)[4].layers.size(), 1u);
+    EXPECT_EQ((*entries)[4].layers[0].file, "a.svg");
+    EXPECT_TRUE((*entries)[5].english);
+    EXPECT_EQ((*entries)[5].hotSpot, QPoint(16, 16));
+    EXPECT_EQ((*entries)[5].layers.size(), 1u);
 }
 
 // A design picture compiled in as ready pixels draws as the picture it was made from, kept without
@@ -147,6 +158,9 @@ TEST(AssetCompiler, ManifestFaultsNameTheirLine) {
         {"jpg pict/a.jpg 10x10 deck:53", "bad card"},
         {"jpg pict/a.jpg 10x10 a.svg#head", "place and width"},
         {"ico pict/a.ico 300x300", "at most 256"},
+        {"jpg pict/a.jpg 10x10 en", "not drawn yet has no English"},
+        {"jpg en/pict/a.jpg 10x10 a.svg", "made by the flag en"},
+        {"design en/Image0 10x10 a.svg", "made by the flag en"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -196,54 +210,156 @@ TEST(AssetCompiler, AMissingDrawingIsAFaultNotAPlaceholder) {
     EXPECT_EQ(placeholder.pixelColor(5, 1), QColor(0, 255, 0));
 }
 
-// A language edition's picture: the same drawings, their texts swapped for the manifest's words.
-TEST(AssetCompiler, ALanguageEditionSwapsTheTextsOfTheDrawings) {
+// A drawing with its words in two languages, each word a coloured square: red "ru" is the
+// fallback of the first switch, green its English; blue is drawn in English only, outside any
+// switch; the second switch names a language of no build first ("de"), then a regional English.
+const char kTwoLanguages[] = R"svg(<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 40 10" width="40" height="10">
+<style type="text/css">.w{fill:#000000}</style>
+<switch>
+  <rect systemLanguage="en" x="0" y="0" width="10" height="10" fill="#00ff00"/>
+  <rect x="0" y="0" width="10" height="10" fill="#ff0000"/>
+</switch>
+<rect systemLanguage="en" x="10" y="0" width="10" height="10" fill="#0000ff"/>
+<switch transform="translate(20,0)">
+  <rect systemLanguage="de" width="10" height="10" fill="#ffff00"/>
+  <g systemLanguage="en-GB"><rect width="10" height="10" fill="#00ffff"/></g>
+  <rect width="10" height="10" fill="#ff00ff"/>
+</switch>
+<rect id="tag" class="w" x="30" y="0" width="10" height="10"/>
+</svg>
+)svg";
+
+// The squares of the fixture as rendered: fill colour of each (transparent where none).
+std::vector<QColor> squares(const QString& assets, const QString& language) {
+    assetc::Entry e;
+    e.name = "pict/x.png";
+    e.format = assetc::Format::Design;
+    e.size = QSize(40, 10);
+    e.line = 1;
+    assetc::Layer layer;
+    layer.file = "two.svg";
+    e.layers.push_back(layer);
+    QString error;
+    const QImage image = assetc::renderEntry(e, assets, language, error);
+    EXPECT_FALSE(image.isNull()) << error.toStdString();
+    std::vector<QColor> colours;
+    for (int x = 5; x < 40; x += 10) colours.push_back(image.isNull() ? QColor() : image.pixelColor(x, 5));
+    return colours;
+}
+
+TEST(AssetCompiler, ADrawingSpeaksTheLanguageAskedForWhateverTheMachineSpeaks) {
     needGuiApplication();
     QTemporaryDir dir;
-    writeTemp(dir, "sign.svg",
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\"><rect width=\"60\" height=\"20\" "
-              "fill=\"#fff\"/><text x=\"2\" y=\"15\" font-size=\"14\">ВХОД</text></svg>");
-    writeTemp(dir, "plain.svg",
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\"><rect width=\"60\" height=\"20\"/></svg>");
-    const QString path = writeTemp(dir, "m.txt",
-                                   "words en \"ВХОД\" \"IN & OUT\"\n"
-                                   "words en \"ВЫХОД\" \"EXIT\"\n"
-                                   "jpg pict/sign.jpg 60x20 sign.svg\n"
-                                   "jpg en/pict/sign.jpg 60x20 sign.svg\n"
-                                   "jpg en/pict/plain.jpg 60x20 plain.svg\n"
-                                   "jpg pict/plain.jpg 60x20 plain.svg\n");
-    QString error;
-    const auto entries = assetc::readManifest(path, error);
-    ASSERT_TRUE(entries.has_value()) << error.toStdString();
-    ASSERT_EQ(entries->size(), 4u);
-    EXPECT_TRUE((*entries)[0].words.empty());
-    ASSERT_EQ((*entries)[1].words.size(), 2u);
-    std::set<int> found;
-    const QImage russian = assetc::renderEntry((*entries)[0], dir.path(), error, &found);
-    const QImage english = assetc::renderEntry((*entries)[1], dir.path(), error, &found);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_NE(russian, english);
-    EXPECT_EQ(found, std::set<int>{1});
-    // The text that no drawing holds is reported, and so is an entry of the language that swaps nothing.
-    const auto notFound = assetc::wordsNotFound(*entries, found);
-    ASSERT_EQ(notFound.size(), 1u);
-    EXPECT_EQ(notFound[0].line, 2);
-    EXPECT_TRUE(assetc::renderEntry((*entries)[2], dir.path(), error).isNull());
-    EXPECT_TRUE(error.contains("line 5")) << error.toStdString();
-    // The texts are swapped whole, and written as the drawing's XML needs them.
-    std::set<int> used;
-    EXPECT_EQ(assetc::swapWords("<text>ВХОД</text><text>ВХОДА</text><tspan>ВХОД</tspan>", (*entries)[1].words, used),
-              QByteArray("<text>IN &amp; OUT</text><text>ВХОДА</text><tspan>IN &amp; OUT</tspan>"));
-    // A words line that cannot be read or gives a text twice, and an entry of the language that stands
-    // for no picture of the game folder or differs from it in format or size, fail with their line.
-    for (const char* bad : {"words en ВХОД EXIT", "words \"ВХОД\" \"EXIT\"", "words en \"ВХОД\" \"AGAIN\"",
-                            "jpg en/pict/other.jpg 60x20 sign.svg", "jpg en/pict/sign.jpg 60x21 sign.svg",
-                            "ico en/pict/sign.jpg 60x20 sign.svg"}) {
-        const QString m =
-            writeTemp(dir, "bad.txt", QByteArray("words en \"ВХОД\" \"IN\"\n") + bad + "\njpg pict/sign.jpg 60x20 sign.svg\n");
-        EXPECT_FALSE(assetc::readManifest(m, error).has_value()) << bad;
-        EXPECT_TRUE(error.startsWith("line 2:")) << error.toStdString();
+    writeTemp(dir, "two.svg", kTwoLanguages);
+    const QColor none(0, 0, 0, 0);
+    const struct {
+        const char* language;
+        std::vector<QColor> want;
+    } cases[] = {
+        {"ru", {QColor(255, 0, 0), none, QColor(255, 0, 255), QColor(0, 0, 0)}},
+        {"en", {QColor(0, 255, 0), QColor(0, 0, 255), QColor(0, 255, 255), QColor(0, 0, 0)}},
+        {"EN", {QColor(0, 255, 0), QColor(0, 0, 255), QColor(0, 255, 255), QColor(0, 0, 0)}},
+        // "e" is no prefix of "en" at a hyphen.
+        {"e", {QColor(255, 0, 0), none, QColor(255, 0, 255), QColor(0, 0, 0)}},
+        {"de", {QColor(255, 0, 0), none, QColor(255, 255, 0), QColor(0, 0, 0)}},
+    };
+    // QtSvg left to itself chooses by the locale of the process; the build must not.
+    for (const char* machine : {"en_US", "ru_RU", "de_DE"}) {
+        QLocale::setDefault(QLocale(machine));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(machine) + " building " + c.language);
+            const auto got = squares(dir.path(), c.language);
+            ASSERT_EQ(got.size(), c.want.size());
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i].rgba(), c.want[i].rgba()) << "square " << i << ": " << got[i].name(QColor::HexArgb).toStdString();
+        }
     }
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(AssetCompiler, TheLanguagesOfADrawing) {
+    EXPECT_TRUE(assetc::speaks(kTwoLanguages, "en"));
+    EXPECT_TRUE(assetc::speaks(kTwoLanguages, "de"));
+    EXPECT_FALSE(assetc::speaks(kTwoLanguages, "fr"));
+    EXPECT_FALSE(assetc::speaks("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>ЭКЗАМЕН</text></svg>", "en"));
+    // The drawing chosen for a language is still the same drawing: its namespaces, styles and ids.
+    QString error;
+    const QByteArray english = assetc::drawingIn(kTwoLanguages, "en", error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(english.contains("switch"));
+    EXPECT_FALSE(english.contains("#ff0000"));
+    EXPECT_FALSE(english.contains("#ffff00"));
+    EXPECT_TRUE(english.contains(".w{fill:#000000}"));
+    EXPECT_TRUE(english.contains("id=\"tag\""));
+    EXPECT_TRUE(english.contains("xmlns=\"http://www.w3.org/2000/svg\""));
+    // A drawing that is no XML is a fault, not an empty picture.
+    error.clear();
+    EXPECT_TRUE(assetc::drawingIn("<svg><switch><rect></svg>", "en", error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// The pictures the asset build made: every entry marked en has an English picture beside the
+// Russian one (in the runtime tree's en/ folder, or compiled in under "en/"), of the same size and
+// visibly not the same picture; no other entry has one.
+std::optional<QImage> builtImage(const assetc::Entry& e, bool english) {
+    if (e.format == assetc::Format::Design) {
+        const ui::DesignPicture* d = ui::findDesignPicture((english ? "en/" : "") + e.name.toStdString());
+        if (!d) return std::nullopt;
+        const auto p = ui::decodeDesignPicture(*d);
+        if (!p) return std::nullopt;
+        return imageOf(*p);
+    }
+    const std::filesystem::path path =
+        std::filesystem::path(DRUVEN_RUNTIME_DIR) / (english ? "en" : "") / e.name.toStdString();
+    if (!std::filesystem::exists(path)) return std::nullopt;
+    if (e.format == assetc::Format::Cursor) {
+        const auto c = ui::decodeCursor(path);
+        if (!c) return std::nullopt;
+        return imageOf(c->picture);
+    }
+    const auto p = ui::decodePicture(path);
+    if (!p) return std::nullopt;
+    return imageOf(*p);
+}
+
+TEST(AssetCompiler, EveryPictureMarkedEnglishHasItsOwnEnglishPicture) {
+    QString error;
+    const auto entries =
+        assetc::readManifest(QString(DRUVEN_SOURCE_DIR) + "/assets/pictures/manifest.txt", error);
+    ASSERT_TRUE(entries.has_value()) << error.toStdString();
+    int english = 0;
+    for (const assetc::Entry& e : *entries) {
+        SCOPED_TRACE(e.name.toStdString());
+        const auto translated = builtImage(e, true);
+        if (!e.english) {
+            EXPECT_FALSE(translated.has_value()) << "an English picture of a picture not marked en";
+            continue;
+        }
+        ++english;
+        const auto russian = builtImage(e, false);
+        ASSERT_TRUE(russian.has_value());
+        ASSERT_TRUE(translated.has_value()) << "no English picture";
+        ASSERT_EQ(translated->size(), russian->size());
+        int differing = 0;
+        for (int y = 0; y < russian->height(); ++y)
+            for (int x = 0; x < russian->width(); ++x) {
+                const QRgb a = russian->pixel(x, y), b = translated->pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                 std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b)) > 60;
+            }
+        EXPECT_GE(differing, 4) << "the English picture is the Russian one";
+        if (e.format == assetc::Format::Design) {
+            // As the game asks for it in either language.
+            EXPECT_EQ(ui::findDesignPicture(e.name.toStdString(), "en"), ui::findDesignPicture("en/" + e.name.toStdString()));
+            EXPECT_EQ(ui::findDesignPicture(e.name.toStdString(), "ru"), ui::findDesignPicture(e.name.toStdString()));
+        }
+    }
+    EXPECT_GT(english, 0);
+    // A picture without words falls back to the one picture there is.
+    ASSERT_NE(ui::findDesignPicture("devka1"), nullptr);
+    EXPECT_EQ(ui::findDesignPicture("devka1", "en"), ui::findDesignPicture("devka1"));
+    EXPECT_EQ(ui::findDesignPicture("no such picture", "en"), nullptr);
 }
 
 }  // namespace

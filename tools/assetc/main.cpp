@@ -12,10 +12,10 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextStream>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "manifest.h"
@@ -35,18 +35,20 @@ int usage() {
 
 QString cIdentifier(int i) { return QString("picture%1").arg(i); }
 
-// A design picture as compiled in: its bytes and how they hold it (a ui::DesignData).
+// A design picture as compiled in: its name, size, bytes and how they hold it (a ui::DesignData).
 struct DesignBytes {
+    QString name;
+    QSize size;
     QByteArray bytes;
     const char* kind = "Png";
 };
 
-QByteArray designSource(const std::vector<const Entry*>& entries, const std::vector<DesignBytes>& pictures) {
+QByteArray designSource(const std::vector<DesignBytes>& pictures) {
     QByteArray out;
     out += "// Made by druven-assetc from assets/pictures; do not edit.\n";
-    out += "#include \"ui/design.h\"\n\n#include <cstring>\n\n#include \"ui/files.h\"\n\nnamespace {\n\n";
+    out += "#include \"ui/design.h\"\n\n#include <cstring>\n\nnamespace {\n\n";
     static const char hex[] = "0123456789abcdef";
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < pictures.size(); ++i) {
         // Ready pixels are read as 32-bit words.
         out += "alignas(16) const unsigned char " + cIdentifier(int(i)).toUtf8() + "[] = {";
         const QByteArray& b = pictures[i].bytes;
@@ -61,30 +63,53 @@ QByteArray designSource(const std::vector<const Entry*>& entries, const std::vec
         out += "\n};\n";
     }
     out += "\nconst ui::DesignPicture kPictures[] = {\n";
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = *entries[i];
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const DesignBytes& p = pictures[i];
         out += QString("    {\"%1\", %2, sizeof %2, %3, %4, ui::DesignData::%5},\n")
-                   .arg(e.name, cIdentifier(int(i)))
-                   .arg(e.size.width())
-                   .arg(e.size.height())
-                   .arg(QString::fromLatin1(pictures[i].kind))
+                   .arg(p.name, cIdentifier(int(i)))
+                   .arg(p.size.width())
+                   .arg(p.size.height())
+                   .arg(QString::fromLatin1(p.kind))
                    .toUtf8();
     }
-    out +=
-        "};\n\n"
-        "const ui::DesignPicture* named(const std::string& name) {\n"
-        "    for (const ui::DesignPicture& p : kPictures)\n"
-        "        if (name == p.name) return &p;\n"
-        "    return nullptr;\n"
-        "}\n\n}  // namespace\n\n";
+    out += "};\n\n}  // namespace\n\n";
     out +=
         "const ui::DesignPicture* ui::findDesignPicture(const std::string& name) {\n"
-        "    if (const std::string folder = ui::languageFolder(); !folder.empty())\n"
-        "        if (const DesignPicture* p = named(folder + \"/\" + name)) return p;\n"
-        "    return named(name);\n"
+        "    for (const DesignPicture& p : kPictures)\n"
+        "        if (name == p.name) return &p;\n"
+        "    return nullptr;\n"
         "}\n";
     return out;
 }
+
+// The entry's image in the format its file (or the design table) holds; empty when it does not
+// encode.
+QByteArray encode(const Entry& e, const QImage& image, const char*& kind) {
+    kind = "Png";
+    switch (e.format) {
+    case Format::Jpeg:
+        return jpegBytes(image, e.placeholder());
+    case Format::Bitmap:
+        return bitmapBytes(image);
+    case Format::Icon:
+        return iconBytes(image);
+    case Format::Cursor:
+        return cursorBytes(image, *e.hotSpot);
+    case Format::Design:
+        if (e.readyPixels) {
+            bool opaque = false;
+            const QByteArray bytes = readyPixels(image, opaque);
+            kind = opaque ? "Opaque" : "Premultiplied";
+            return bytes;
+        }
+        return pngBytes(image);
+    }
+    return {};
+}
+
+// The English edition's pictures live in the runtime tree's en/ folder and in the design table
+// under "en/" and the name; the game looks there first and falls back to the Russian picture.
+const QString kEnglish = QStringLiteral("en");
 
 int render(const QString& manifest, const QString& assetsDir, const QString& runtimeDir, const QString& designCpp) {
     QString error;
@@ -93,88 +118,85 @@ int render(const QString& manifest, const QString& assetsDir, const QString& run
         std::fprintf(stderr, "%s: %s\n", qPrintable(manifest), qPrintable(error));
         return 1;
     }
-    std::vector<const Entry*> design;
-    for (const Entry& e : *entries)
-        if (e.format == Format::Design) design.push_back(&e);
-    std::vector<DesignBytes> designBytes(design.size());
+    // One slot per design picture and language, in the manifest's order, the English after the Russian.
+    std::vector<std::vector<DesignBytes>> design(entries->size());
 
     std::atomic<size_t> next{0};
     std::mutex faultLock;
     QStringList faults;
-    std::set<int> wordsUsed;
+    int english = 0;
     auto work = [&] {
         for (;;) {
             const size_t i = next++;
             if (i >= entries->size()) return;
             const Entry& e = (*entries)[i];
             QString why;
-            std::set<int> used;
-            const QImage image = renderEntry(e, assetsDir, why, &used);
-            {
-                std::lock_guard<std::mutex> lock(faultLock);
-                wordsUsed.insert(used.begin(), used.end());
-            }
-            QByteArray bytes;
-            const char* kind = "Png";
-            if (!image.isNull()) {
-                switch (e.format) {
-                case Format::Jpeg:
-                    bytes = jpegBytes(image, e.placeholder());
-                    break;
-                case Format::Bitmap:
-                    bytes = bitmapBytes(image);
-                    break;
-                case Format::Icon:
-                    bytes = iconBytes(image);
-                    break;
-                case Format::Cursor:
-                    bytes = cursorBytes(image, *e.hotSpot);
-                    break;
-                case Format::Design:
-                    if (e.readyPixels) {
-                        bool opaque = false;
-                        bytes = readyPixels(image, opaque);
-                        kind = opaque ? "Opaque" : "Premultiplied";
-                    } else {
-                        bytes = pngBytes(image);
+            std::vector<QString> languages = {kBaseLanguage};
+            if (e.english || entrySpeaks(e, assetsDir, kEnglish)) languages.push_back(kEnglish);
+            QImage base;
+            for (const QString& language : languages) {
+                const QImage image = renderEntry(e, assetsDir, language, why);
+                if (image.isNull()) break;
+                const bool translated = language != kBaseLanguage;
+                if (translated) {
+                    // Only the entries marked en are made in English, and every one of them differs.
+                    if (!e.english) {
+                        if (image != base)
+                            why = QString("line %1: %2 shows English words; mark it en").arg(e.line).arg(e.name);
+                        break;
                     }
+                    if (image == base) {
+                        why = QString("line %1: %2 is marked en but reads the same in English").arg(e.line).arg(e.name);
+                        break;
+                    }
+                } else {
+                    base = image;
+                }
+                const char* kind = "Png";
+                const QByteArray bytes = encode(e, image, kind);
+                if (bytes.isEmpty()) {
+                    why = QString("line %1: %2 does not encode").arg(e.line).arg(e.name);
                     break;
                 }
-                if (bytes.isEmpty()) why = QString("line %1: %2 does not encode").arg(e.line).arg(e.name);
+                const QString name = translated ? kEnglish + "/" + e.name : e.name;
+                if (e.format == Format::Design) {
+                    design[i].push_back({name, e.size, bytes, kind});
+                    // For looking the design pictures over: DRUVEN_DESIGN_PNG_DIR=folder.
+                    const QString dir = qEnvironmentVariable("DRUVEN_DESIGN_PNG_DIR");
+                    if (!dir.isEmpty()) writeIfChanged(dir + "/" + name + ".png", pngBytes(image), why);
+                } else {
+                    writeIfChanged(runtimeDir + "/" + name, bytes, why);
+                }
+                if (!why.isEmpty()) break;
             }
-            if (why.isEmpty() && e.format == Format::Design) {
-                for (size_t k = 0; k < design.size(); ++k)
-                    if (design[k] == &e) designBytes[k] = {bytes, kind};
-                // For looking the design pictures over: DRUVEN_DESIGN_PNG_DIR=folder.
-                const QString dir = qEnvironmentVariable("DRUVEN_DESIGN_PNG_DIR");
-                if (!dir.isEmpty()) writeIfChanged(dir + "/" + e.name + ".png", pngBytes(image), why);
-            } else if (why.isEmpty()) {
-                writeIfChanged(runtimeDir + "/" + e.name, bytes, why);
-            }
-            if (!why.isEmpty()) {
-                std::lock_guard<std::mutex> lock(faultLock);
-                faults << why;
-            }
+            // An English picture left from a build when the entry still had words in English
+            // would show the player old words.
+            if (!e.english && e.format != Format::Design) QFile::remove(runtimeDir + "/" + kEnglish + "/" + e.name);
+            std::lock_guard<std::mutex> lock(faultLock);
+            if (!why.isEmpty()) faults << why;
+            english += e.english;
         }
     };
     const unsigned n = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
     for (auto& t : threads) t.join();
-    for (const Words& w : wordsNotFound(*entries, wordsUsed))
-        faults << QString("line %1: no drawing of its language says '%2'").arg(w.line).arg(w.from);
     if (!faults.isEmpty()) {
         for (const QString& f : faults) std::fprintf(stderr, "%s: %s\n", qPrintable(manifest), qPrintable(f));
         return 1;
     }
-    if (!writeIfChanged(designCpp, designSource(design, designBytes), error)) {
+    std::vector<DesignBytes> table;
+    for (auto& pictures : design)
+        for (DesignBytes& p : pictures) table.push_back(std::move(p));
+    if (!writeIfChanged(designCpp, designSource(table), error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
     int placeholders = 0;
     for (const Entry& e : *entries) placeholders += e.placeholder();
-    std::printf("druven-assetc: %zu pictures, %zu of the window design, %d not drawn yet\n", entries->size(),
-                design.size(), placeholders);
+    const auto designs = std::count_if(entries->begin(), entries->end(), [](const Entry& e) { return e.format == Format::Design; });
+    std::printf("druven-assetc: %zu pictures, %zu of the window design, %d also in English, %d not drawn yet\n",
+                entries->size(), size_t(designs), english, placeholders);
     return 0;
 }
 
@@ -245,8 +267,11 @@ int sheet(const QString& out, int columns, const QStringList& files) {
 // The desktop's icon of the game at each size of the icon theme, drawn from the window icon's own
 // drawing so that the large sizes stay sharp.
 int icons(const QString& drawing, const QString& outDir, const QStringList& sizes) {
-    QSvgRenderer svg(drawing);
-    if (!svg.isValid()) {
+    QFile file(drawing);
+    QString why;
+    const QByteArray bytes = drawingIn(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), kBaseLanguage, why);
+    QSvgRenderer svg(bytes);
+    if (!why.isEmpty() || !svg.isValid()) {
         std::fprintf(stderr, "%s: not a drawing\n", qPrintable(drawing));
         return 1;
     }
@@ -260,7 +285,6 @@ int icons(const QString& drawing, const QString& outDir, const QStringList& size
         svg.render(&p, QRectF(0, 0, size, size));
         p.end();
         QDir().mkpath(outDir + "/" + s);
-        QString why;
         if (!writeIfChanged(outDir + "/" + s + "/druven2002.png", pngBytes(image), why)) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
             return 1;

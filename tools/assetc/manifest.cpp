@@ -2,8 +2,6 @@
 #include "manifest.h"
 
 #include <QFile>
-#include <algorithm>
-#include <map>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -75,7 +73,6 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
     std::vector<Entry> entries;
-    std::map<QString, std::vector<Words>> texts;  // by language folder
     int number = 0;
     static const QRegularExpression sizeRe(R"(^([0-9]+)x([0-9]+)$)");
     static const QRegularExpression hotRe(R"(^hot=([0-9]+),([0-9]+)$)");
@@ -91,15 +88,6 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
             error = QString("line %1: %2").arg(number).arg(what);
             return std::nullopt;
         };
-        if (line.startsWith("words ")) {
-            static const QRegularExpression wordsRe(R"re(^words\s+([a-z]+)\s+"([^"]+)"\s+"([^"]+)"$)re");
-            const auto m = wordsRe.match(line);
-            if (!m.hasMatch()) return fail("words needs a language folder and two texts in quotes");
-            for (const Words& w : texts[m.captured(1)])
-                if (w.from == m.captured(2)) return fail("the text '" + w.from + "' is already given on line " + QString::number(w.line));
-            texts[m.captured(1)].push_back({m.captured(2), m.captured(3), number});
-            continue;
-        }
         if (words.size() < 3) return fail("needs a format, a name and a size");
         Entry e;
         e.line = number;
@@ -129,6 +117,13 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
         } else if (e.hotSpot) {
             return fail("only pointers have a hot spot");
         }
+        if (i < words.size() && words[i] == "en") {
+            e.english = true;
+            ++i;
+        }
+        if (e.english && i == words.size()) return fail("a picture not drawn yet has no English");
+        if (e.name.startsWith("en/", Qt::CaseInsensitive))
+            return fail("the English pictures are made by the flag en, not named");
         if (e.format != Format::Design && (e.name.contains("..") || e.name.startsWith('/')))
             return fail("file outside the runtime tree");
         for (; i < words.size(); ++i) {
@@ -142,23 +137,6 @@ std::optional<std::vector<Entry>> readManifest(const QString& path, QString& err
                 (other.format == Format::Design) == (e.format == Format::Design))
                 return fail("'" + e.name + "' is already made on line " + QString::number(other.line));
         entries.push_back(std::move(e));
-    }
-    // An entry of a language edition stands in for one of the game folder's, of the same kind and size.
-    for (Entry& e : entries) {
-        const qsizetype slash = e.name.indexOf('/');
-        auto it = slash > 0 ? texts.find(e.name.left(slash)) : texts.end();
-        if (it == texts.end()) continue;
-        e.words = it->second;
-        const QString own = e.name.mid(slash + 1);
-        const auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& o) {
-            return o.name.compare(own, Qt::CaseInsensitive) == 0 && o.format == e.format;
-        });
-        if (same == entries.end() || same->size != e.size) {
-            error = QString("line %1: '%2' stands for '%3', which the manifest does not make %4")
-                        .arg(e.line)
-                        .arg(e.name, own, same == entries.end() ? "in that format" : "at that size");
-            return std::nullopt;
-        }
     }
     return entries;
 }

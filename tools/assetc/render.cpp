@@ -4,8 +4,105 @@
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <vector>
 
 namespace assetc {
+
+namespace {
+
+// systemLanguage="en, de-AT": true when one of the tags is the language or begins with it and a
+// hyphen ("en" takes "en-GB").
+bool languageMatches(QStringView tags, const QString& language) {
+    for (QStringView tag : tags.split(u',')) {
+        tag = tag.trimmed();
+        if (tag.compare(language, Qt::CaseInsensitive) == 0) return true;
+        if (tag.size() > language.size() && tag[language.size()] == u'-' &&
+            tag.left(language.size()).compare(language, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool leftOut(const QXmlStreamAttributes& attributes, const QString& language) {
+    return attributes.hasAttribute("systemLanguage") &&
+           !languageMatches(attributes.value("systemLanguage"), language);
+}
+
+QByteArray readDrawing(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+QByteArray drawingIn(const QByteArray& svg, const QString& language, QString& error) {
+    QXmlStreamReader in(svg);
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    // For each open element: whether it is a switch, and whether that switch has kept a child.
+    struct Open {
+        bool isSwitch = false;
+        bool kept = false;
+    };
+    std::vector<Open> open;
+    int skipping = 0;  // the depth inside an element left out
+    while (!in.atEnd()) {
+        in.readNext();
+        if (skipping > 0) {
+            if (in.isStartElement()) ++skipping;
+            if (in.isEndElement()) --skipping;
+            continue;
+        }
+        if (in.isStartElement()) {
+            const bool inSwitch = !open.empty() && open.back().isSwitch;
+            if (leftOut(in.attributes(), language) || (inSwitch && open.back().kept)) {
+                skipping = 1;
+                continue;
+            }
+            if (inSwitch) open.back().kept = true;
+            // Names are written as the drawing spells them, prefixes and namespace declarations
+            // included, so the drawing chosen reads as the one written.
+            const bool isSwitch = in.name() == u"switch";
+            w.writeStartElement(!isSwitch ? in.qualifiedName().toString()
+                                : in.prefix().isEmpty() ? QString("g")
+                                                        : in.prefix().toString() + ":g");
+            for (const QXmlStreamNamespaceDeclaration& d : in.namespaceDeclarations())
+                w.writeAttribute(d.prefix().isEmpty() ? QString("xmlns") : "xmlns:" + d.prefix().toString(),
+                                 d.namespaceUri().toString());
+            for (const QXmlStreamAttribute& a : in.attributes())
+                if (a.qualifiedName() != u"systemLanguage") w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+            open.push_back({isSwitch, false});
+            continue;
+        } else if (in.isEndElement()) {
+            if (!open.empty()) open.pop_back();
+        }
+        if (!in.hasError()) w.writeCurrentToken(in);
+    }
+    if (in.hasError()) {
+        error = QString("line %1: %2").arg(in.lineNumber()).arg(in.errorString());
+        return {};
+    }
+    return out;
+}
+
+bool speaks(const QByteArray& svg, const QString& language) {
+    QXmlStreamReader in(svg);
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isStartElement() && in.attributes().hasAttribute("systemLanguage") &&
+            languageMatches(in.attributes().value("systemLanguage"), language))
+            return true;
+    }
+    return false;
+}
+
+bool entrySpeaks(const Entry& entry, const QString& assetsDir, const QString& language) {
+    for (const Layer& layer : entry.layers)
+        if (layer.kind == Layer::Kind::Svg && speaks(readDrawing(assetsDir + "/" + layer.file), language)) return true;
+    return false;
+}
 
 void drawPlaceholder(QImage& image, const QString& name) {
     QPainter p(&image);
@@ -32,29 +129,7 @@ void drawPlaceholder(QImage& image, const QString& name) {
     p.fillRect(QRect(4, 0, 4, 4), QColor(0, 255, 0));
 }
 
-QByteArray swapWords(const QByteArray& svg, const std::vector<Words>& words, std::set<int>& used) {
-    QByteArray out = svg;
-    auto escaped = [](const QString& s) { return s.toHtmlEscaped().toUtf8(); };
-    for (const Words& w : words) {
-        const QByteArray from = ">" + escaped(w.from) + "</";
-        if (!out.contains(from)) continue;
-        out.replace(from, ">" + escaped(w.to) + "</");
-        used.insert(w.line);
-    }
-    return out;
-}
-
-std::vector<Words> wordsNotFound(const std::vector<Entry>& entries, const std::set<int>& found) {
-    std::vector<Words> out;
-    std::set<int> reported;
-    for (const Entry& e : entries)
-        for (const Words& w : e.words)
-            if (!found.count(w.line) && reported.insert(w.line).second) out.push_back(w);
-    return out;
-}
-
-QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error, std::set<int>* wordsUsed) {
-    std::set<int> used;
+QImage renderEntry(const Entry& entry, const QString& assetsDir, const QString& language, QString& error) {
     const bool transparent =
         entry.format == Format::Icon || entry.format == Format::Cursor || entry.format == Format::Design;
     QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
@@ -79,12 +154,13 @@ QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error,
                 error = QString("line %1: no drawing %2").arg(entry.line).arg(layer.file);
                 return {};
             }
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                error = QString("line %1: the drawing %2 does not read").arg(entry.line).arg(layer.file);
+            QString why;
+            const QByteArray drawing = drawingIn(readDrawing(path), language, why);
+            if (!why.isEmpty()) {
+                error = QString("line %1: the drawing %2 does not read: %3").arg(entry.line).arg(layer.file, why);
                 return {};
             }
-            QSvgRenderer svg(swapWords(file.readAll(), entry.words, used));
+            QSvgRenderer svg(drawing);
             if (!svg.isValid()) {
                 error = QString("line %1: the drawing %2 does not read").arg(entry.line).arg(layer.file);
                 return {};
@@ -120,12 +196,6 @@ QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error,
         }
         }
     }
-    if (!entry.words.empty() && used.empty()) {
-        error = QString("line %1: none of the texts of its language is in its drawings: the picture is the same "
-                        "as the game folder's").arg(entry.line);
-        return {};
-    }
-    if (wordsUsed) wordsUsed->insert(used.begin(), used.end());
     return image;
 }
 

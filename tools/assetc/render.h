@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QString>
-#include <set>
 
 #include "manifest.h"
 
@@ -14,18 +13,31 @@ namespace assetc {
 // its right. Finished pictures never start with it, so a check can tell the two apart.
 void drawPlaceholder(QImage& image, const QString& name);
 
-// Renders the entry at its size; on a fault (a drawing that cannot be read) sets error. The texts
-// of the entry's words are swapped in its drawings; the lines of the manifest whose text was
-// found are added to wordsUsed when given.
-QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error, std::set<int>* wordsUsed = nullptr);
+// The language the drawings are written in; a drawing's words in another language are its
+// alternatives marked with systemLanguage (see drawingIn).
+inline const QString kBaseLanguage = QStringLiteral("ru");
 
-// A drawing's source with each text element that holds exactly a text of words holding its
-// translation instead; the manifest lines of the texts found are added to used.
-QByteArray swapWords(const QByteArray& svg, const std::vector<Words>& words, std::set<int>& used);
+// The drawing as it reads in one language, by the conditions of SVG: an element whose
+// systemLanguage does not name the language is left out, and a <switch> keeps only the first of
+// its children that is not left out (the others go; the switch becomes a plain group). So
+//   <switch><text systemLanguage="en">EXAM</text><text>ЭКЗАМЕН</text></switch>
+// reads EXAM in English and ЭКЗАМЕН in Russian. QtSvg would choose by the locale of the machine
+// that builds the game; this chooses by the language asked for. Sets error on a drawing that is
+// not well-formed XML.
+QByteArray drawingIn(const QByteArray& svg, const QString& language, QString& error);
 
-// The texts of the language editions that no drawing of their entries holds (a text mistyped, or
-// one taken out of its drawing), given the manifest lines renderEntry found.
-std::vector<Words> wordsNotFound(const std::vector<Entry>& entries, const std::set<int>& found);
+// Whether any element of the drawing is marked for the language.
+bool speaks(const QByteArray& svg, const QString& language);
+
+// Renders the entry at its size in the language; on a fault (a drawing that cannot be read) sets
+// error.
+QImage renderEntry(const Entry& entry, const QString& assetsDir, const QString& language, QString& error);
+inline QImage renderEntry(const Entry& entry, const QString& assetsDir, QString& error) {
+    return renderEntry(entry, assetsDir, kBaseLanguage, error);
+}
+
+// Whether one of the entry's drawings has words in the language.
+bool entrySpeaks(const Entry& entry, const QString& assetsDir, const QString& language);
 
 // Card face n of the deck, 0..52, drawn into the whole image.
 void drawCard(QImage& image, int n);

@@ -432,7 +432,7 @@ long long mtimeOf(const fs::path& path, std::error_code& ec) {
 std::optional<QImage> decodeFile(const fs::path& path) { return toImage(decodePicture(path)); }
 
 std::optional<QImage> decodeDesign(const std::string& name) {
-    const DesignPicture* d = findDesignPicture(name);
+    const DesignPicture* d = findDesignPicture(name, languageFolder());
     if (!d) return std::nullopt;
     return designImage(*d);
 }

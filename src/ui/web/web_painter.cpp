@@ -578,7 +578,7 @@ std::optional<PagePicture> PagePictures::file(const std::string& gameFile) {
 std::optional<PagePicture> PagePictures::design(const std::string& name) {
     auto it = design_.find(name);
     if (it == design_.end()) {
-        const DesignPicture* d = findDesignPicture(name);
+        const DesignPicture* d = findDesignPicture(name, languageFolder());
         it = design_.emplace(name, handOver(d ? designPixels(*d) : std::nullopt, next_)).first;
     }
     return it->second;
