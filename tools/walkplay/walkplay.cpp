@@ -82,19 +82,24 @@ Page readPage(const std::vector<std::string>& lines) {
 }
 
 // A text the game shows, in the catalogue's language: the game's texts have no context; one the
-// game makes of a text ending in a space and what follows it ("Сдал на " and the mark) is
-// translated by that beginning. Without a translation, the text as it is.
+// game fills in ("Сдал на %s" and the mark) is translated by the text it was filled in from, with
+// the same filling. Without a translation, the text as it is.
 std::string gameText(const std::string& text, const po::Catalogue& cat) {
     if (auto t = cat.find("", text)) return *t;
-    std::string best, translation;
     for (const auto& [key, value] : cat.texts) {
         const std::string& id = key.second;
-        if (key.first.empty() && id.size() > best.size() && id.back() == ' ' && text.compare(0, id.size(), id) == 0) {
-            best = id;
-            translation = value;
-        }
+        const size_t at = id.find("%s");
+        if (!key.first.empty() || at == std::string::npos || id.find("%s", at + 2) != std::string::npos) continue;
+        const std::string before = id.substr(0, at), after = id.substr(at + 2);
+        if (text.size() < before.size() + after.size() || text.compare(0, before.size(), before) != 0 ||
+            text.compare(text.size() - after.size(), after.size(), after) != 0)
+            continue;
+        const std::string filling = text.substr(before.size(), text.size() - before.size() - after.size());
+        std::string out = value;
+        if (const size_t to = out.find("%s"); to != std::string::npos) out.replace(to, 2, filling);
+        return out;
     }
-    return best.empty() ? text : translation + text.substr(best.size());
+    return text;
 }
 
 // The line with each text in quotes replaced by the game's text in the catalogue's language.
