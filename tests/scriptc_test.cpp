@@ -10,6 +10,7 @@
 #include "scriptc.h"
 #include "ui/text.h"
 #include "ui/files.h"
+#include "small_script.h"
 
 namespace {
 
@@ -19,27 +20,7 @@ std::string joined(const std::vector<scriptc::Problem>& problems) {
     return all;
 }
 
-// A small script that does everything right: three endings, a good node, a bad node.
-const std::string kGood =
-    "01Привет.\n"
-    "Привет!85\n"
-    "Отстань.~60\n"
-    "Пока.~00\n"
-    "85Как дела?\n"
-    "Отлично.99\n"
-    "Никак.~00\n"
-    "Ужасно.~-1\n"
-    "60Грубиян.\n"
-    "Извини.85\n"
-    "Сам такой.~-1\n"
-    "Ну и ладно.~00\n";
-
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    const size_t at = s.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    return s;
-}
+const std::string& kGood = kSmallScript;
 
 TEST(ScriptLint, AGoodScriptPasses) {
     EXPECT_EQ(joined(scriptc::lintScript("talk", kGood)), "");

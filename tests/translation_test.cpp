@@ -11,6 +11,7 @@
 #include "po.h"
 #include "scriptc.h"
 #include "ui/files.h"
+#include "small_script.h"
 
 namespace fs = std::filesystem;
 
@@ -100,19 +101,7 @@ TEST(Catalogue, WritesThePotOfTheAssetTexts) {
     EXPECT_TRUE(problems.empty());
 }
 
-const std::string kScript =
-    "01Привет.\n"
-    "Привет!85\n"
-    "Отстань.~60\n"
-    "Пока.~00\n"
-    "85Как дела?\n"
-    "Отлично.99\n"
-    "Никак.~00\n"
-    "Ужасно.~-1\n"
-    "60Грубиян.\n"
-    "Извини.85\n"
-    "Сам такой.~-1\n"
-    "Ну и ладно.~00\n";
+const std::string& kScript = kSmallScript;
 
 TEST(TranslatedScript, HasTheOriginalsShapeWithTheTranslatedWords) {
     const po::Catalogue cat = readOk(
@@ -141,13 +130,6 @@ TEST(TranslatedScript, HasTheOriginalsShapeWithTheTranslatedWords) {
     EXPECT_EQ(tr.missing(), 8);
     EXPECT_TRUE(scriptc::structureProblems("talk", kScript, en).empty());
     EXPECT_TRUE(scriptc::lintScript("talk", en).empty());
-}
-
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    const size_t at = s.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    return s;
 }
 
 // A translation that changed more than the words is caught, whatever it changed.
