@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include "ui/files.h"
 #include "ui/qt/font_config.h"
 #include "ui/qt/painter.h"
 
@@ -26,8 +27,9 @@ void ensureGuiApplication() {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool druven_draw_screen(const ui::App& app, const ui::GameFiles& files,
-                                                                          const char* pngFile) {
+                                                                          const char* languageFolder, const char* pngFile) {
     ensureGuiApplication();
+    ui::useLanguageFolder(languageFolder);
     const QImage screen = ui::qt::renderScreen(app, files);
     return screen.save(QString::fromUtf8(pngFile), "PNG");
 }

@@ -10,7 +10,9 @@ class GameFiles;
 
 namespace replay {
 
-using DrawScreen = bool (*)(const ui::App& app, const ui::GameFiles& files, const char* pngFile);
+// The painter is a module with its own copy of the file lookup: it is told the language folder.
+using DrawScreen = bool (*)(const ui::App& app, const ui::GameFiles& files, const char* languageFolder,
+                            const char* pngFile);
 inline constexpr const char* kDrawScreen = "druven_draw_screen";
 
 }  // namespace replay

@@ -8,6 +8,7 @@
 
 #include "replay/runner.h"
 #include "replay/screen_painter.h"
+#include "ui/files.h"
 
 #if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
@@ -50,7 +51,7 @@ CommandRegistrar shot{{
             std::error_code ec;
             if (const auto dir = std::filesystem::path(file).parent_path(); !dir.empty())
                 std::filesystem::create_directories(dir, ec);
-            if (!p.draw(r.app(), r.backend().files(), file.c_str())) r.fail("the picture could not be written to " + file);
+            if (!p.draw(r.app(), r.backend().files(), ui::languageFolder().c_str(), file.c_str())) r.fail("the picture could not be written to " + file);
             r.print("> shot " + file);
         }}};
 
