@@ -91,7 +91,7 @@ public:
     void errorReport(const std::string& gameFile) override;
     void quit() override;
 
-    void log(const std::string& line);
+    void log(std::string line);
 
 private:
     struct Scheduled {
