@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,19 +121,10 @@ struct DiskWatch {
             if (!unavailable) open();
             return;
         }
-        alignas(inotify_event) char buf[4096];
-        bool changed = false;
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
-                changed = true;
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) changed = true;
-            break;
-        }
-        if (changed) restart();
+        // How many bytes of reports wait (asking costs less than a read that finds nothing); the
+        // reports themselves need not be read, since any of them starts the watch afresh.
+        int waiting = 0;
+        if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting != 0) restart();
     }
 };
 DiskWatch& diskWatch() {
@@ -155,11 +147,14 @@ void ownChange() {
     ++w.ownChanges;
 }
 
-// What files held when they were read, by place, while the disk watch's state stays the same.
+// What files held when they were read, by place, while the disk watch's state stays the same; and
+// the same by game folder and name, as asked for (while nothing watched changes, a name leads to
+// the same place).
 struct ReadFiles {
     std::mutex mutex;
     std::uint64_t state = 0;
     std::unordered_map<std::string, std::string> byPath;
+    std::unordered_map<std::string, const std::string*> byName;
 };
 ReadFiles& readFiles() {
     static ReadFiles files;
@@ -300,18 +295,29 @@ bool GameFiles::watch(const fs::path& file) const {
 }
 
 std::optional<std::string> GameFiles::read(const std::string& gameName) const {
+    ReadFiles& known = readFiles();
+    const std::string nameKey = placeKey(root_, gameName);
+    // Read before by this name, and nothing watched has changed since.
+    if (const std::uint64_t state = folderState()) {
+        std::lock_guard lock(known.mutex);
+        if (known.state == state)
+            if (auto it = known.byName.find(nameKey); it != known.byName.end()) return *it->second;
+    }
     auto p = resolve(gameName);
     if (!p) return std::nullopt;
     // What was read before, while nothing on its way has changed since.
     const std::uint64_t state = folderState();
-    ReadFiles& known = readFiles();
     if (state) {
         std::lock_guard lock(known.mutex);
         if (known.state != state) {
             known.byPath.clear();
+            known.byName.clear();
             known.state = state;
         }
-        if (auto it = known.byPath.find(p->native()); it != known.byPath.end()) return it->second;
+        if (auto it = known.byPath.find(p->native()); it != known.byPath.end()) {
+            known.byName.insert_or_assign(nameKey, &it->second);
+            return it->second;
+        }
     }
     // Watched before it is read, so that a change while it is read is reported.
     const bool watched = state && watch(*p);
@@ -320,7 +326,8 @@ std::optional<std::string> GameFiles::read(const std::string& gameName) const {
         if (auto again = resolveAgain(gameName, *p)) return readWholeFile(*again);
     if (bytes && watched && folderState() == state) {
         std::lock_guard lock(known.mutex);
-        if (known.state == state) known.byPath.insert_or_assign(p->native(), *bytes);
+        if (known.state == state)
+            known.byName.insert_or_assign(nameKey, &known.byPath.insert_or_assign(p->native(), *bytes).first->second);
     }
     return bytes;
 }
