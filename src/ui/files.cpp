@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/epoll.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,9 +86,30 @@ std::string placeKey(const fs::path& root, const std::string& gameName) { return
 #ifdef __EMSCRIPTEN__
 int watchInit() { return -1; }
 int watchAdd(int, const char*, std::uint32_t) { return -1; }
+int readyInit(int) { return -1; }
+int readyCount(int) { return -1; }
 #else
 int watchInit() { return ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
 int watchAdd(int fd, const char* path, std::uint32_t mask) { return ::inotify_add_watch(fd, path, mask); }
+// An epoll set holding the watch: asking it whether reports wait costs half of a read that finds
+// none. A report is in the set's ready list by the time the call that caused it returns.
+int readyInit(int watchFd) {
+    const int ready = ::epoll_create1(EPOLL_CLOEXEC);
+    if (ready < 0) return -1;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    if (::epoll_ctl(ready, EPOLL_CTL_ADD, watchFd, &ev) == 0) return ready;
+    ::close(ready);
+    return -1;
+}
+// How many watches have reports waiting (0 or 1), or -1 when that cannot be told.
+int readyCount(int ready) {
+    epoll_event ev{};
+    int n;
+    do n = ::epoll_wait(ready, &ev, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
 #endif
 
 // Changes on the disk, watched for the whole process (inotify): the files the game has read, and
@@ -96,6 +120,7 @@ int watchAdd(int fd, const char* path, std::uint32_t mask) { return ::inotify_ad
 struct DiskWatch {
     std::mutex mutex;
     int fd = -1;
+    int ready = -1;  // the epoll set holding fd, where there is one
     bool unavailable = false;
     std::uint64_t state = 1;
     std::uint64_t ownChanges = 0;  // files written or removed through GameFiles
@@ -107,8 +132,11 @@ struct DiskWatch {
     void open() {
         fd = watchInit();
         unavailable = fd < 0;
+        ready = fd < 0 ? -1 : readyInit(fd);
     }
     void restart() {
+        if (ready >= 0) ::close(ready);
+        ready = -1;
         if (fd >= 0) ::close(fd);
         fd = -1;
         watched.clear();
@@ -121,8 +149,12 @@ struct DiskWatch {
             if (!unavailable) open();
             return;
         }
-        // How many bytes of reports wait (asking costs less than a read that finds nothing); the
-        // reports themselves need not be read, since any of them starts the watch afresh.
+        // Whether reports wait; they need not be read, since any of them starts the watch afresh.
+        if (ready >= 0) {
+            if (readyCount(ready) != 0) restart();
+            return;
+        }
+        // Without the set: how many bytes of reports wait (a read that finds nothing costs more).
         int waiting = 0;
         if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting != 0) restart();
     }
