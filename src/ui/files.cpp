@@ -306,6 +306,9 @@ GameFiles::LookOnce::~LookOnce() {
 }
 
 bool GameFiles::watch(const fs::path& file) const {
+    // (Most quickly refused: a place whose name does not begin with the game folder's, such as the
+    // saved game's in a save location of its own.)
+    if (file.native().compare(0, root_.native().size(), root_.native()) != 0) return false;
     const fs::path inside = file.lexically_relative(root_);
     if (inside.empty() || *inside.begin() == ".." || inside.is_absolute()) return false;
     DiskWatch& w = diskWatch();

@@ -260,7 +260,7 @@ Runner::Runner(Options options)
 
 Runner::~Runner() = default;
 
-void Runner::print(const std::string& text) { *out_ << text << '\n' << std::flush; }
+void Runner::print(const std::string& text) { out_->write(text.data(), std::streamsize(text.size())).put('\n').flush(); }
 
 void Runner::fail(const std::string& found) { throw Failure{1, found}; }
 

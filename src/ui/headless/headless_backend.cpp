@@ -110,7 +110,13 @@ void HeadlessBackend::windowChanged(Form& form, WindowEvent event) {
     case WindowEvent::Activated: what = "activated"; break;
     case WindowEvent::Moved: return;
     }
-    log("window " + form.name + " " + what);
+    std::string line;
+    line.reserve(form.name.size() + 20);
+    line += "window ";
+    line += form.name;
+    line += ' ';
+    line += what;
+    log(std::move(line));
 }
 
 void HeadlessBackend::captionChanged(Component& c) {
@@ -243,10 +249,11 @@ bool HeadlessBackend::loadPointer(const std::string& gameFile) {
 
 void HeadlessBackend::setProgramPointer(bool custom) {
     pointerCustom_ = custom && !pointerFile_.empty();
-    const std::string line = pointerCustom_ ? "pointer " + quote(pointerFile_) : std::string("pointer default");
-    if (line == lastPointerLine_) return;
-    lastPointerLine_ = line;
-    log(line);
+    // Only a pointer other than the one last written is written.
+    const std::string& shown = pointerCustom_ ? pointerFile_ : std::string();
+    if (shown == lastPointerShown_) return;
+    lastPointerShown_ = shown;
+    log(pointerCustom_ ? quotedLine("pointer ", pointerFile_) : std::string("pointer default"));
 }
 
 std::optional<PictureInfo> HeadlessBackend::loadPicture(const std::string& gameFile) {
