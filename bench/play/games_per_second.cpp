@@ -2,8 +2,8 @@
 // druven-bench-games [--seconds S] [SCENARIO.scn]: plays a complete-game scenario on the headless
 // backend again and again in one process, through the scenario runner, and prints complete games a
 // second. Each game is a new runner (a new program, a new virtual clock) over the same parsed
-// scenario; the transcript goes to a string that is dropped. Run it pinned to one core
-// (taskset -c 0) for the one-core figure.
+// scenario; the transcript goes to a string that is emptied for the next game. Run it pinned to
+// one core (taskset -c 0) for the one-core figure.
 //
 // The saved games the scenario writes go to --save-dir, by default a new folder in /dev/shm (in
 // memory) where there is one: each save is flushed to its disk, and on a busy disk that flush alone
@@ -54,11 +54,16 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(tmpl.data())) return 1;
     const fs::path saveDir = tmpl;
 
+    // The transcript of each game is written to the same two strings, emptied before each game
+    // (as a runner that plays many games keeps its output buffer), so that their growth to a
+    // game's 40 KB is not counted again with every game.
+    std::ostringstream out, err;
     auto playOne = [&](std::string* transcript) {
         // Each game starts without a saved game, as the scenario does under ctest.
         std::error_code ec;
         fs::remove(saveDir / "save.sav", ec);
-        std::ostringstream out, err;
+        out.str(std::string());
+        err.str(std::string());
         replay::Runner::Options options;
         options.root = DRUVEN_RUNTIME_DIR;
         options.saveDir = saveDir;

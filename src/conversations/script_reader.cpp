@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "conversations/script_reader.h"
 
+#include <algorithm>
+
 #include "conversations/scramble.h"
 
 namespace conv {
@@ -8,19 +10,20 @@ namespace conv {
 namespace {
 
 // Reads one line from `pos`: unscrambles each byte, drops carriage returns, stops after the line
-// feed or at the end of the file (the end of the data or a stored byte 26). Returns true when the
-// line ended with a line feed.
+// feed or at the end of the data (readNode cuts them where the file ends, before a stored byte
+// 26). Returns true when the line ended with a line feed.
 bool readLine(std::string_view stored, size_t& pos, std::string& line) {
-    line.clear();
     const char storedLineFeed = static_cast<char>(scrambleByte('\n'));
     const char storedReturn = static_cast<char>(scrambleByte('\r'));
-    const char storedEnd = static_cast<char>(kEndOfFile);
-    size_t end = pos;
-    while (end < stored.size() && stored[end] != storedLineFeed && stored[end] != storedEnd) ++end;
-    line.reserve(end - pos);
-    for (size_t i = pos; i < end; ++i)
-        if (stored[i] != storedReturn)
-            line.push_back(static_cast<char>(unscrambleByte(static_cast<unsigned char>(stored[i]))));
+    const size_t end = std::min(stored.find(storedLineFeed, pos), stored.size());
+    // Written in place, each byte in turn, a carriage return written and then written over.
+    line.resize(end - pos);
+    char* out = line.data();
+    for (size_t i = pos; i < end; ++i) {
+        *out = static_cast<char>(unscrambleByte(static_cast<unsigned char>(stored[i])));
+        out += stored[i] != storedReturn;
+    }
+    line.resize(size_t(out - line.data()));
     const bool ended = end < stored.size() && stored[end] == storedLineFeed;
     pos = ended ? end + 1 : end;
     return ended;
@@ -46,22 +49,19 @@ bool lineStartsWith(std::string_view stored, size_t pos, std::string_view code) 
     return matched == 2;
 }
 
-// Moves `pos` past the line that begins there (after its line feed, or to the end of the file).
+// Moves `pos` past the line that begins there (after its line feed, or to the end of the data).
+// The data end where the file does: readNode cuts them before a stored byte 26.
 void skipLine(std::string_view stored, size_t& pos) {
-    const char storedLineFeed = static_cast<char>(scrambleByte('\n'));
-    constexpr char storedEnd = static_cast<char>(kEndOfFile);
-    while (pos < stored.size()) {
-        const char raw = stored[pos];
-        if (raw == storedEnd) return;
-        ++pos;
-        if (raw == storedLineFeed) return;
-    }
+    const size_t lineFeed = stored.find(static_cast<char>(scrambleByte('\n')), pos);
+    pos = lineFeed == std::string_view::npos ? stored.size() : lineFeed + 1;
 }
 
 }  // namespace
 
 NodeRead readNode(std::string_view stored, std::string_view code) {
     NodeRead out;
+    // A stored byte 26 ends the file: nothing after it is looked at.
+    stored = stored.substr(0, stored.find(static_cast<char>(kEndOfFile)));
     size_t pos = 0;
     while (true) {
         if (atEnd(stored, pos)) {

@@ -230,19 +230,20 @@ std::vector<Component*> Form::paintOrder(const std::vector<Component*>& siblings
 
 static Component* hitIn(const std::vector<Component*>& siblings, int x, int y, bool forClicks) {
     // Top first: the paint order (see paintOrder) backwards, windowed components above the rest.
-    for (size_t i = 0; i < 2 * siblings.size(); ++i) {
-        const bool windowedPass = i < siblings.size();
-        Component* c = siblings[siblings.size() - 1 - i % siblings.size()];
-        if (!c->visible) continue;
-        if (x < c->left || y < c->top || x >= c->left + c->width || y >= c->top + c->height) continue;
-        if (c->windowed() != windowedPass) continue;
-        if (!c->children.empty()) {
-            if (Component* inner = hitIn(c->children, x - c->left, y - c->top, forClicks)) return inner;
+    for (const bool windowedPass : {true, false}) {
+        for (size_t i = siblings.size(); i-- > 0;) {
+            Component* c = siblings[i];
+            if (!c->visible) continue;
+            if (x < c->left || y < c->top || x >= c->left + c->width || y >= c->top + c->height) continue;
+            if (c->windowed() != windowedPass) continue;
+            if (!c->children.empty()) {
+                if (Component* inner = hitIn(c->children, x - c->left, y - c->top, forClicks)) return inner;
+            }
+            // A component that takes no clicks, or a disabled picture, lets presses through to what
+            // lies beneath; a disabled windowed component swallows them.
+            if (forClicks && (!c->takesClicks || (!c->enabled && !c->windowed()))) continue;
+            return c;
         }
-        // A component that takes no clicks, or a disabled picture, lets presses through to what
-        // lies beneath; a disabled windowed component swallows them.
-        if (forClicks && (!c->takesClicks || (!c->enabled && !c->windowed()))) continue;
-        return c;
     }
     return nullptr;
 }

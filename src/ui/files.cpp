@@ -3,6 +3,10 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/epoll.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,9 +109,30 @@ fs::path walk(fs::path dir, const std::vector<std::string>& parts, bool& found) 
 #ifdef __EMSCRIPTEN__
 int watchInit() { return -1; }
 int watchAdd(int, const char*, std::uint32_t) { return -1; }
+int readyInit(int) { return -1; }
+int readyCount(int) { return -1; }
 #else
 int watchInit() { return ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
 int watchAdd(int fd, const char* path, std::uint32_t mask) { return ::inotify_add_watch(fd, path, mask); }
+// An epoll set holding the watch: asking it whether reports wait costs half of a read that finds
+// none. A report is in the set's ready list by the time the call that caused it returns.
+int readyInit(int watchFd) {
+    const int ready = ::epoll_create1(EPOLL_CLOEXEC);
+    if (ready < 0) return -1;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    if (::epoll_ctl(ready, EPOLL_CTL_ADD, watchFd, &ev) == 0) return ready;
+    ::close(ready);
+    return -1;
+}
+// How many watches have reports waiting (0 or 1), or -1 when that cannot be told.
+int readyCount(int ready) {
+    epoll_event ev{};
+    int n;
+    do n = ::epoll_wait(ready, &ev, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
 #endif
 
 // Changes on the disk, watched for the whole process (inotify): the files the game has read, and
@@ -118,6 +143,7 @@ int watchAdd(int fd, const char* path, std::uint32_t mask) { return ::inotify_ad
 struct DiskWatch {
     std::mutex mutex;
     int fd = -1;
+    int ready = -1;  // the epoll set holding fd, where there is one
     bool unavailable = false;
     std::uint64_t state = 1;
     std::uint64_t ownChanges = 0;  // files written or removed through GameFiles
@@ -129,8 +155,11 @@ struct DiskWatch {
     void open() {
         fd = watchInit();
         unavailable = fd < 0;
+        ready = fd < 0 ? -1 : readyInit(fd);
     }
     void restart() {
+        if (ready >= 0) ::close(ready);
+        ready = -1;
         if (fd >= 0) ::close(fd);
         fd = -1;
         watched.clear();
@@ -143,19 +172,14 @@ struct DiskWatch {
             if (!unavailable) open();
             return;
         }
-        alignas(inotify_event) char buf[4096];
-        bool changed = false;
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
-                changed = true;
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) changed = true;
-            break;
+        // Whether reports wait; they need not be read, since any of them starts the watch afresh.
+        if (ready >= 0) {
+            if (readyCount(ready) != 0) restart();
+            return;
         }
-        if (changed) restart();
+        // Without the set: how many bytes of reports wait (a read that finds nothing costs more).
+        int waiting = 0;
+        if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting != 0) restart();
     }
 };
 DiskWatch& diskWatch() {
@@ -178,11 +202,14 @@ void ownChange() {
     ++w.ownChanges;
 }
 
-// What files held when they were read, by place, while the disk watch's state stays the same.
+// What files held when they were read, by place, while the disk watch's state stays the same; and
+// the same by game folder and name, as asked for (while nothing watched changes, a name leads to
+// the same place).
 struct ReadFiles {
     std::mutex mutex;
     std::uint64_t state = 0;
     std::unordered_map<std::string, std::string> byPath;
+    std::unordered_map<std::string, const std::string*> byName;
 };
 ReadFiles& readFiles() {
     static ReadFiles files;
@@ -316,6 +343,9 @@ GameFiles::LookOnce::~LookOnce() {
 }
 
 bool GameFiles::watch(const fs::path& file) const {
+    // (Most quickly refused: a place whose name does not begin with the game folder's, such as the
+    // saved game's in a save location of its own.)
+    if (file.native().compare(0, root_.native().size(), root_.native()) != 0) return false;
     const fs::path inside = file.lexically_relative(root_);
     if (inside.empty() || *inside.begin() == ".." || inside.is_absolute()) return false;
     DiskWatch& w = diskWatch();
@@ -337,18 +367,29 @@ bool GameFiles::watch(const fs::path& file) const {
 }
 
 std::optional<std::string> GameFiles::read(const std::string& gameName) const {
+    ReadFiles& known = readFiles();
+    const std::string nameKey = placeKey(root_, gameName);
+    // Read before by this name, and nothing watched has changed since.
+    if (const std::uint64_t state = folderState()) {
+        std::lock_guard lock(known.mutex);
+        if (known.state == state)
+            if (auto it = known.byName.find(nameKey); it != known.byName.end()) return *it->second;
+    }
     auto p = resolve(gameName);
     if (!p) return std::nullopt;
     // What was read before, while nothing on its way has changed since.
     const std::uint64_t state = folderState();
-    ReadFiles& known = readFiles();
     if (state) {
         std::lock_guard lock(known.mutex);
         if (known.state != state) {
             known.byPath.clear();
+            known.byName.clear();
             known.state = state;
         }
-        if (auto it = known.byPath.find(p->native()); it != known.byPath.end()) return it->second;
+        if (auto it = known.byPath.find(p->native()); it != known.byPath.end()) {
+            known.byName.insert_or_assign(nameKey, &it->second);
+            return it->second;
+        }
     }
     // Watched before it is read, so that a change while it is read is reported.
     const bool watched = state && watch(*p);
@@ -357,7 +398,8 @@ std::optional<std::string> GameFiles::read(const std::string& gameName) const {
         if (auto again = resolveAgain(gameName, *p)) return readWholeFile(*again);
     if (bytes && watched && folderState() == state) {
         std::lock_guard lock(known.mutex);
-        if (known.state == state) known.byPath.insert_or_assign(p->native(), *bytes);
+        if (known.state == state)
+            known.byName.insert_or_assign(nameKey, &known.byPath.insert_or_assign(p->native(), *bytes).first->second);
     }
     return bytes;
 }

@@ -62,6 +62,7 @@ struct Cp1251Table {
     struct Char {
         char bytes[4];
         unsigned char length;
+        char unused[3];  // eight bytes to a character, so that each is found with one shift
     };
     std::array<Char, 256> utf8{};
     bool ok = false;

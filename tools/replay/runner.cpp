@@ -239,6 +239,7 @@ Scenario parseScenario(const std::string& text) {
             return bad("unknown command '" + words[0].text + "'");
         }
         line.command = cmd->name;
+        line.found = cmd;
         line.args.assign(words.begin() + long(used), words.end());
         if (cmd->check)
             if (std::string e = cmd->check(line); !e.empty()) return bad(e);
@@ -259,7 +260,7 @@ Runner::Runner(Options options)
 
 Runner::~Runner() = default;
 
-void Runner::print(const std::string& text) { *out_ << text << '\n' << std::flush; }
+void Runner::print(const std::string& text) { out_->write(text.data(), std::streamsize(text.size())).put('\n').flush(); }
 
 void Runner::fail(const std::string& found) { throw Failure{1, found}; }
 
@@ -316,7 +317,7 @@ int Runner::play(const Scenario& sc) {
     try {
         for (const Line& l : sc.lines) {
             line_ = &l;
-            const Command* cmd = findCommand(l.command);
+            const Command* cmd = l.found ? l.found : findCommand(l.command);
             if (!cmd) throw Failure{2, "unknown command '" + l.command + "'"};
             // The game answers one line in the state of the disk the line began with.
             ui::GameFiles::LookOnce lookOnce;

@@ -64,11 +64,14 @@ struct Arg {
     bool quoted = false;
 };
 
+struct Command;
+
 struct Line {
     int number = 0;        // in the file, from 1
     std::string source;    // as written
     std::string command;   // the command's name ("click", "expect status")
     std::vector<Arg> args; // the words after the name
+    const Command* found = nullptr;  // the command, as parseScenario found it (else looked up by name)
 };
 
 // Splits a line into words. Words are separated by blanks; a text in double quotes may hold
@@ -176,7 +179,7 @@ public:
 
     [[noreturn]] void fail(const std::string& found);
     // A line of the transcript from the runner itself (it starts with "> "); `expect logged` sees it.
-    void log(const std::string& text) { backend_.log(text); }
+    void log(std::string text) { backend_.log(std::move(text)); }
     // A line of output that is not part of the transcript (`show`, `state`).
     void print(const std::string& text);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
 #include "ui/decode/complete.h"
 #include "ui/decode/pictures.h"
@@ -13,15 +14,18 @@ namespace fs = std::filesystem;
 
 namespace ui {
 
-std::string quote(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 8);
+namespace {
+
+// Appends text in double quotes with \" and \\ escaped, and a line break written \n.
+void appendQuoted(std::string& out, const std::string& text) {
     out += '"';
-    if (text.find_first_of("\"\\\n") == std::string::npos) {
+    // Three searches for one character each (find_first_of would search the set once for every character).
+    if (text.find('"') == std::string::npos && text.find('\\') == std::string::npos &&
+        text.find('\n') == std::string::npos) {
         // Nothing to escape: the text as it is.
         out += text;
         out += '"';
-        return out;
+        return;
     }
     for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';
@@ -32,14 +36,31 @@ std::string quote(const std::string& text) {
         out += c;
     }
     out += '"';
+}
+
+// A transcript line: the words, then the text in quotes, made in one piece.
+std::string quotedLine(std::string_view words, const std::string& text) {
+    std::string line;
+    line.reserve(words.size() + text.size() + 8);
+    line += words;
+    appendQuoted(line, text);
+    return line;
+}
+
+}  // namespace
+
+std::string quote(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    appendQuoted(out, text);
     return out;
 }
 
 HeadlessBackend::HeadlessBackend(fs::path root, fs::path saveDir) : files_(std::move(root), std::move(saveDir)) {}
 
-void HeadlessBackend::log(const std::string& line) {
-    transcript.push_back(line);
-    if (onTranscript) onTranscript(line);
+void HeadlessBackend::log(std::string line) {
+    transcript.push_back(std::move(line));
+    if (onTranscript) onTranscript(transcript.back());
 }
 
 // ---- The virtual clock ----
@@ -89,14 +110,20 @@ void HeadlessBackend::windowChanged(Form& form, WindowEvent event) {
     case WindowEvent::Activated: what = "activated"; break;
     case WindowEvent::Moved: return;
     }
-    log("window " + form.name + " " + what);
+    std::string line;
+    line.reserve(form.name.size() + 20);
+    line += "window ";
+    line += form.name;
+    line += ' ';
+    line += what;
+    log(std::move(line));
 }
 
 void HeadlessBackend::captionChanged(Component& c) {
     if (c.form.name == "Form1" && (c.name == "Label1" || c.name == "Label2" || c.name == "Label3"))
-        log("status " + c.name + " " + quote(c.caption()));
+        log(quotedLine("status " + c.name + " ", c.caption()));
     else if (c.form.name == "Form2" && c.name == "Label1")
-        log("line " + quote(c.caption()));
+        log(quotedLine("line ", c.caption()));
 }
 
 void HeadlessBackend::showPopupMenu(Menu& menu) { log("menu " + menu.form.name + "." + menu.name + " opened"); }
@@ -123,9 +150,47 @@ DecodedFiles& decodedFiles() {
     return files;
 }
 
+// The same, by the game's name of the file (in its game folder), for the state of the disk watch it
+// was found in: while that state holds, the name still leads to the same file, unchanged, and it
+// need not be worked out again nor looked up by its place.
+struct Named {
+    std::uint64_t state;
+    std::optional<PictureInfo> info;
+};
+struct DecodedNames {
+    std::mutex mutex;
+    std::unordered_map<std::string, Named> byName;
+};
+DecodedNames& decodedNames() {
+    static DecodedNames names;
+    return names;
+}
+std::string nameKey(const GameFiles& files, const std::string& gameFile, bool cursor) {
+    std::string key;
+    key.reserve(files.root().native().size() + gameFile.size() + 2);
+    key += files.root().native();
+    key += '\0';
+    key += cursor ? 'c' : 'p';
+    key += gameFile;
+    return key;
+}
+void rememberName(const GameFiles& files, const std::string& gameFile, bool cursor, std::uint64_t state,
+                  const std::optional<PictureInfo>& info) {
+    DecodedNames& names = decodedNames();
+    std::lock_guard lock(names.mutex);
+    names.byName.insert_or_assign(nameKey(files, gameFile, cursor), Named{state, info});
+}
+
 }  // namespace
 
 std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, bool cursor) {
+    if (const std::uint64_t state = files_.folderState()) {
+        DecodedNames& names = decodedNames();
+        std::lock_guard lock(names.mutex);
+        if (auto it = names.byName.find(nameKey(files_, gameFile, cursor));
+            it != names.byName.end() && it->second.state == state)
+            return it->second.info;
+    }
     auto path = files_.resolve(gameFile);
     if (!path) return std::nullopt;
     const std::string key = std::string(cursor ? "c:" : "p:") + path->native();
@@ -134,7 +199,10 @@ std::optional<PictureInfo> HeadlessBackend::decode(const std::string& gameFile, 
     const std::uint64_t state = files_.folderState();
     if (state) {
         std::lock_guard lock(cache.mutex);
-        if (auto it = cache.byPath.find(key); it != cache.byPath.end() && it->second.state == state) return it->second.info;
+        if (auto it = cache.byPath.find(key); it != cache.byPath.end() && it->second.state == state) {
+            rememberName(files_, gameFile, cursor, state, it->second.info);
+            return it->second.info;
+        }
     }
     const bool watched = state && files_.watch(*path);
     struct stat st {};
@@ -181,10 +249,11 @@ bool HeadlessBackend::loadPointer(const std::string& gameFile) {
 
 void HeadlessBackend::setProgramPointer(bool custom) {
     pointerCustom_ = custom && !pointerFile_.empty();
-    const std::string line = pointerCustom_ ? "pointer " + quote(pointerFile_) : std::string("pointer default");
-    if (line == lastPointerLine_) return;
-    lastPointerLine_ = line;
-    log(line);
+    // Only a pointer other than the one last written is written.
+    const std::string& shown = pointerCustom_ ? pointerFile_ : std::string();
+    if (shown == lastPointerShown_) return;
+    lastPointerShown_ = shown;
+    log(pointerCustom_ ? quotedLine("pointer ", pointerFile_) : std::string("pointer default"));
 }
 
 std::optional<PictureInfo> HeadlessBackend::loadPicture(const std::string& gameFile) {

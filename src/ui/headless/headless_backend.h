@@ -91,7 +91,7 @@ public:
     void errorReport(const std::string& gameFile) override;
     void quit() override;
 
-    void log(const std::string& line);
+    void log(std::string line);
 
 private:
     struct Scheduled {
@@ -108,7 +108,7 @@ private:
     std::mt19937 rng_{1};
     std::string pointerFile_;
     bool pointerCustom_ = false;
-    std::string lastPointerLine_ = "pointer default";
+    std::string lastPointerShown_;  // the file of the pointer last written, empty for the default one
     std::string musicFile_;
     bool musicPlaying_ = false;
     bool quit_ = false;
