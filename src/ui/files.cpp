@@ -368,7 +368,7 @@ bool GameFiles::watch(const fs::path& file) const {
 
 std::optional<std::string> GameFiles::read(const std::string& gameName) const {
     ReadFiles& known = readFiles();
-    const std::string nameKey = placeKey(root_, gameName);
+    const std::string nameKey = placeKey(root_, languageFolder(), gameName);
     // Read before by this name, and nothing watched has changed since.
     if (const std::uint64_t state = folderState()) {
         std::lock_guard lock(known.mutex);

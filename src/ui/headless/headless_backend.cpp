@@ -165,10 +165,14 @@ DecodedNames& decodedNames() {
     static DecodedNames names;
     return names;
 }
+// The same name may stand for another file in another language's edition.
 std::string nameKey(const GameFiles& files, const std::string& gameFile, bool cursor) {
+    const std::string language = ui::languageFolder();
     std::string key;
-    key.reserve(files.root().native().size() + gameFile.size() + 2);
+    key.reserve(files.root().native().size() + language.size() + gameFile.size() + 3);
     key += files.root().native();
+    key += '\0';
+    key += language;
     key += '\0';
     key += cursor ? 'c' : 'p';
     key += gameFile;
