@@ -2,21 +2,26 @@
 #include "ui/qt/images.h"
 
 #include <QPixmap>
+#include <QRgb>
+#include <cstdint>
 #include <cstdlib>
 
 namespace ui::qt {
 
 std::optional<QImage> toImage(std::optional<Picture> picture) {
     if (!picture || picture->width <= 0 || picture->height <= 0) return std::nullopt;
-    // The image takes the pixels over without copying them.
+    // The image takes the pixels over without copying them; a picture with see-through parts is
+    // premultiplied where it lies, as Qt would do it into a copy.
+    if (!picture->opaque)
+        for (std::uint32_t& v : picture->pixels) v = qPremultiply(v);
     std::uint32_t* pixels = picture->pixels.release();
     QImage image(reinterpret_cast<uchar*>(pixels), picture->width, picture->height, qsizetype(picture->width) * 4,
-                 picture->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32, [](void* p) { std::free(p); }, pixels);
+                 picture->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied,
+                 [](void* p) { std::free(p); }, pixels);
     if (image.isNull()) {
         std::free(pixels);
         return std::nullopt;
     }
-    if (!picture->opaque) image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 
