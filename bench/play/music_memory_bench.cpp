@@ -15,6 +15,7 @@
 // servers.h; --sound-server asks for it anywhere); where pulseaudio is missing, or with
 // --null-sound, to ALSA's "null" device instead, which takes the sound and drops it as fast as it
 // comes. --real-sound uses the system's sound device.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -36,6 +37,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// With DRUVEN_BENCH_MEMORY_STEPS set, each step of the walk prints the resident set, its peak so far
+// and the allocator's figures (in use, free in the heap, in blocks of their own); with
+// DRUVEN_BENCH_MEMORY_MAPS=FOLDER it also copies /proc/self/smaps there, a file a step.
+void step(const char* where) {
+    if (!std::getenv("DRUVEN_BENCH_MEMORY_STEPS")) return;
+    std::ifstream st("/proc/self/status");
+    std::string line, rss, hwm;
+    while (std::getline(st, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) rss = line.substr(6);
+        if (line.rfind("VmHWM:", 0) == 0) hwm = line.substr(6);
+    }
+    const struct mallinfo2 mi = mallinfo2();
+    std::fprintf(stderr, "%-14s rss %s hwm %s heap in use %.2f MB, free %.2f MB, own blocks %.2f MB\n", where,
+                 rss.c_str(), hwm.c_str(), mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0);
+    if (const char* dir = std::getenv("DRUVEN_BENCH_MEMORY_MAPS")) {
+        std::ifstream in("/proc/self/smaps");
+        std::ofstream(fs::path(dir) / (std::string(where) + ".smaps")) << in.rdbuf();
+    }
+}
+
 // Runs the event loop for a while (timers, the synthesizer's thread plays on meanwhile).
 void runFor(int ms) {
     QElapsedTimer t;
@@ -49,16 +70,19 @@ void runFor(int ms) {
 int play(int argc, char** argv, const std::string& font, bool musicOn) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    step("application");
     const auto saveDir = playbench::scratchDir("memory");
     std::vector<fs::path> fonts = ui::qt::MusicPlayer::defaultSoundFonts();
     if (!font.empty()) fonts = {font};
     playbench::Game game(DRUVEN_RUNTIME_DIR, saveDir, fonts);
     TForm1& f1 = game.f1();
+    step("menu");
     f1.state.musicOn = musicOn;
     game.press(*game.program.windows.Form5->Button1);  // NEW: the corridor track starts
     game.settle();
     auto& music = game.backend.music();
     auto check = [&](const char* where, const char* track) {
+        step(where);
         if (!musicOn) return;
         if (music.silent()) {
             std::fprintf(stderr, "%s: the music player is silent (no sound device or soundfont)\n", where);
@@ -73,8 +97,10 @@ int play(int argc, char** argv, const std::string& font, bool musicOn) {
     runFor(1500);
     game.click(*f1.lestn);
     runFor(300);
+    step("upper corridor");
     game.click(*f1.dvercor);  // the save offer is declined; in to the professor's table
     runFor(300);
+    step("classroom");
     f1.state.ticketAccepted = true;
     game.fire(*f1.Timer1);
     check("desk", "music\\mus2.mid");
@@ -82,8 +108,10 @@ int play(int argc, char** argv, const std::string& font, bool musicOn) {
     f1.state.goOutAllowed = true;
     game.click(*f1.door);
     runFor(300);
+    step("corridor trip");
     game.click(*f1.dvercor2);
     runFor(300);
+    step("back at desk");
     f1.state.answerScenePending = true;
     game.fire(*f1.Timer1);
     check("answering", "music\\mus3.mid");
@@ -93,6 +121,7 @@ int play(int argc, char** argv, const std::string& font, bool musicOn) {
     f1.state.testOver = true;
     game.fire(*f1.Timer1);
     runFor(300);
+    step("result");
     game.fire(*game.program.windows.Form5->Timer1);
     check("epilogue", "music\\mus1.mid");
     runFor(800);
@@ -104,6 +133,7 @@ int play(int argc, char** argv, const std::string& font, bool musicOn) {
         std::fprintf(stderr, "the game reported %s\n", game.backend.errors.front().c_str());
         return 1;
     }
+    step("end");
     std::printf("played\n");
     std::fflush(stdout);
     fs::remove_all(saveDir);

@@ -142,6 +142,26 @@ TEST(AssetCompiler, ReadyPixelsAreThePicture) {
     }
 }
 
+// The program lets go of the pages of its compiled-in pictures once one is decoded: what is read there
+// afterwards, the PNG bytes decoded again or the ready pixels of a picture drawn, is the same.
+TEST(AssetCompiler, CompiledInPicturesStayTheSameAfterDecoding) {
+    const ui::DesignPicture* ready = ui::findDesignPicture("Image0");
+    ASSERT_NE(ready, nullptr);
+    ASSERT_NE(ready->kind, ui::DesignData::Png);
+    const QImage readyBefore = ui::qt::designImage(*ready)->copy();
+    for (const char* name : {"corr", "devka1", "Image2"}) {
+        const ui::DesignPicture* d = ui::findDesignPicture(name);
+        ASSERT_NE(d, nullptr) << name;
+        ASSERT_EQ(d->kind, ui::DesignData::Png) << name;
+        const auto first = ui::qt::designImage(*d);
+        const auto again = ui::qt::designImage(*d);
+        ASSERT_TRUE(first.has_value() && again.has_value()) << name;
+        EXPECT_EQ(first->size(), QSize(d->width, d->height)) << name;
+        EXPECT_TRUE(*first == *again) << name;
+    }
+    EXPECT_TRUE(*ui::qt::designImage(*ready) == readyBefore);
+}
+
 TEST(AssetCompiler, ManifestFaultsNameTheirLine) {
     const struct {
         const char* line;

@@ -95,7 +95,10 @@ bool isMidi(const std::string& bytes) { return midiComplete(bytes); }
 //   server) take 2048 frames a period (46 ms), so a new track is still heard within a tenth of a
 //   second; the stream to a sound server keeps more in hand and drops it at a track change
 //   (pulse_output.h).
+// - The tracks sound at most 123 notes at once (the answering track): 128 voices hold them all,
+//   half of FluidSynth's 256, each voice a buffer of its own.
 constexpr double kGain = 1.37;
+constexpr int kVoices = 128;
 constexpr int kPeriodFrames = 2048;
 
 _fluid_hashtable_t* newGameSettings() {
@@ -107,6 +110,7 @@ _fluid_hashtable_t* newGameSettings() {
     // No voice of the tracks sends anything to the chorus: it would only cost processor time.
     fl().fluid_settings_setint(s, "synth.chorus.active", 0);
     fl().fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
+    fl().fluid_settings_setint(s, "synth.polyphony", kVoices);
     fl().fluid_settings_setstr(s, "player.timing-source", "sample");
     fl().fluid_settings_setint(s, "player.reset-synth", 0);
     fl().fluid_settings_setint(s, "audio.period-size", kPeriodFrames);

@@ -16,6 +16,9 @@
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QTimer>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "ui/app.h"
 #include "ui/language.h"
@@ -40,6 +43,14 @@ void toFront(QWidget& w, bool activate) {
     w.raise();
     if (activate) w.activateWindow();
 }
+
+#ifdef __GLIBC__
+// Every thread (the synthesizer's sound thread and soundfont reader, the picture and font threads
+// of the start) takes its memory from the program's one heap, instead of from an allocator arena
+// of its own that keeps a megabyte or more resident for the rest of the game. Set before any thread
+// asks for memory: the setting only counts then.
+const bool oneHeap = [] { return mallopt(M_ARENA_MAX, 1) == 1; }();
+#endif
 
 quint32 clockSeed() { return quint32(QDateTime::currentMSecsSinceEpoch() ^ (QDateTime::currentMSecsSinceEpoch() >> 32)); }
 
