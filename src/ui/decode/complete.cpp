@@ -14,26 +14,27 @@ std::uint32_t le32(std::string_view b, size_t at) { return le16(b, at) | le16(b,
 std::uint32_t be16(std::string_view b, size_t at) { return byteAt(b, at) << 8 | byteAt(b, at + 1); }
 std::uint32_t be32(std::string_view b, size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
 
-// A JPEG is complete when its end-of-image marker is reached: the marker segments are walked by
-// their lengths, and the entropy-coded data after each start of scan up to the next marker (a 0xFF
-// there is followed by 0x00, or is a restart marker, unless it is a marker).
-bool jpegComplete(std::string_view b) {
+}  // namespace
+
+JpegWalk walkJpeg(std::string_view b, const std::function<bool(std::uint32_t, std::string_view)>& each) {
     size_t pos = 2;
     while (pos < b.size()) {
-        if (byteAt(b, pos) != 0xFF) return false;
+        if (byteAt(b, pos) != 0xFF) return JpegWalk::Broken;
         while (pos < b.size() && byteAt(b, pos) == 0xFF) ++pos;  // fill bytes
-        if (pos >= b.size()) return false;
+        if (pos >= b.size()) return JpegWalk::CutShort;
         const std::uint32_t marker = byteAt(b, pos++);
-        if (marker == 0xD9) return true;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (pos + 2 > b.size()) return false;
+        if (marker == 0xD9) return JpegWalk::Ended;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+        if (pos + 2 > b.size()) return JpegWalk::CutShort;
         const size_t length = be16(b, pos);
-        if (length < 2 || pos + length > b.size()) return false;
+        if (length < 2) return JpegWalk::Broken;
+        if (pos + length > b.size()) return JpegWalk::CutShort;
+        if (!each(marker, b.substr(pos + 2, length - 2))) return JpegWalk::Broken;
         pos += length;
         if (marker != 0xDA) continue;
         // The scan's data, up to the next marker.
         while (true) {
-            if (pos + 1 >= b.size()) return false;
+            if (pos + 1 >= b.size()) return JpegWalk::CutShort;
             if (byteAt(b, pos) == 0xFF) {
                 const std::uint32_t next = byteAt(b, pos + 1);
                 if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
@@ -43,7 +44,14 @@ bool jpegComplete(std::string_view b) {
             ++pos;
         }
     }
-    return false;
+    return JpegWalk::CutShort;
+}
+
+namespace {
+
+// A JPEG is complete when its end-of-image marker is reached.
+bool jpegComplete(std::string_view b) {
+    return walkJpeg(b, [](std::uint32_t, std::string_view) { return true; }) == JpegWalk::Ended;
 }
 
 // The CRC-32 that guards each chunk of a PNG file (ISO 3309, reflected, as zlib computes it).

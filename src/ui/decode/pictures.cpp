@@ -36,7 +36,6 @@ bool tooLarge(std::uint64_t width, std::uint64_t height) { return width * height
 std::uint32_t byteAt(std::string_view b, size_t at) { return static_cast<unsigned char>(b[at]); }
 std::uint32_t le16(std::string_view b, size_t at) { return byteAt(b, at) | byteAt(b, at + 1) << 8; }
 std::uint32_t le32(std::string_view b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
-std::uint32_t be16(std::string_view b, size_t at) { return byteAt(b, at) << 8 | byteAt(b, at + 1); }
 
 std::uint32_t argb(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     return a << 24 | r << 16 | g << 8 | b;
@@ -53,19 +52,7 @@ bool jpegTablesSound(std::string_view b) {
     std::uint32_t defined = 0;  // a bit for each quantization table of the four
     std::uint32_t used = 0;
     bool scanned = false;
-    size_t pos = 2;
-    while (pos < b.size()) {
-        if (byteAt(b, pos) != 0xFF) return false;
-        while (pos < b.size() && byteAt(b, pos) == 0xFF) ++pos;  // fill bytes
-        if (pos >= b.size()) return false;
-        const std::uint32_t marker = byteAt(b, pos++);
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
-        if (marker == 0xD9) return scanned;
-        if (pos + 2 > b.size()) return false;
-        const size_t length = be16(b, pos);
-        if (length < 2 || pos + length > b.size()) return false;
-        const std::string_view segment = b.substr(pos + 2, length - 2);
-        pos += length;
+    const JpegWalk end = walkJpeg(b, [&](std::uint32_t marker, std::string_view segment) {
         if (marker == 0xDB) {
             for (size_t i = 0; i < segment.size(); i += 1 + (byteAt(segment, i) >> 4 ? 128 : 64))
                 defined |= 1u << (byteAt(segment, i) & 3);
@@ -85,14 +72,11 @@ bool jpegTablesSound(std::string_view b) {
         } else if (marker == 0xDA) {
             if (!scanned && !(used && (used & defined) == used)) return false;
             scanned = true;
-            // The scan's data, up to the next marker (a 0xFF in it is followed by 0x00 or is a
-            // restart marker).
-            while (pos + 1 < b.size() && !(byteAt(b, pos) == 0xFF && byteAt(b, pos + 1) != 0x00 &&
-                                           !(byteAt(b, pos + 1) >= 0xD0 && byteAt(b, pos + 1) <= 0xD7)))
-                ++pos;
         }
-    }
-    return scanned;
+        return true;
+    });
+    // A file cut short is the completeness check's to refuse; its tables are sound as far as they go.
+    return end != JpegWalk::Broken && scanned;
 }
 
 std::optional<Picture> decodeCompressed(std::string_view bytes) {
