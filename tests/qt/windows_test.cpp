@@ -70,6 +70,16 @@ struct Windows : qttest::GameOnWindows {
         backend.refresh();
         settle();
     }
+    // The card game opened as the top student's challenge opens it, its rules box shown.
+    void startCardChallenge() {
+        run([&] {
+            TForm1& f1 = program.form1();
+            f1.state.otlichnikDealOpen = false;
+            f1.setEnabled(false);
+            program.windows.Form3->show();
+            program.windows.Form3->new1Click();
+        });
+    }
     // Where the window system shows a window: its outer rectangle on the screen.
     QRect placed(const ui::Form& f) { return window(f).frameGeometry(); }
 };
@@ -238,13 +248,7 @@ TEST_F(Windows, SmallerWindowsStandOverTheMainWindowWhereverItWasMoved) {
     QPoint boxCentre;
     {
         BoxWatcher rules([&](QMessageBox& box) { boxCentre = box.frameGeometry().center(); });
-        run([&] {
-            // As the top student's challenge starts it.
-            f1.state.otlichnikDealOpen = false;
-            f1.setEnabled(false);
-            cards.show();
-            cards.new1Click();
-        });
+        startCardChallenge();
         ASSERT_EQ(rules.seen, 1);
     }
     EXPECT_TRUE(centredOnMain(cards)) << placed(cards).x() << "," << placed(cards).y();
@@ -341,18 +345,11 @@ TEST_F(Windows, BoxesSpeakRussianInTheGamesFaceAndCanOnlyBeAnswered) {
 
 // While the rules of the card game are read, its table is bare: no countdown, no tries left.
 TEST_F(Windows, CardTableIsBareWhileItsRulesAreRead) {
-    TForm1& f1 = program.form1();
     TForm3& cards = *program.windows.Form3;
     QImage table;
     {
         BoxWatcher rules([&](QMessageBox&) { table = window(cards).grab().toImage().convertToFormat(QImage::Format_RGB32); });
-        run([&] {
-            // As the top student's challenge starts it.
-            f1.state.otlichnikDealOpen = false;
-            f1.setEnabled(false);
-            cards.show();
-            cards.new1Click();
-        });
+        startCardChallenge();
         ASSERT_EQ(rules.seen, 1);
     }
     ASSERT_FALSE(table.isNull());
