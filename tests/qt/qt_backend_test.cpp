@@ -25,6 +25,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "core/game.h"
 #include "game_windows.h"
@@ -676,6 +677,64 @@ TEST(MusicLevel, EachTrackPlaysAtAnOrdinaryLevelWithoutClipping) {
             EXPECT_GE(rmsDb, -21.0);
             EXPECT_LE(rmsDb, -15.0);
         }
+}
+
+// The synthesizer holds only the instruments of the tracks, and the tracks sound exactly as with
+// the whole soundfont, sample for sample, with every General MIDI soundfont installed here.
+TEST(MusicLevel, EachTrackSoundsTheSameWithOnlyItsInstruments) {
+    std::vector<fs::path> fonts;
+    for (const fs::path& f : installedSoundFonts()) {
+        const fs::path real = fs::canonical(f);
+        if (std::find(fonts.begin(), fonts.end(), real) == fonts.end()) fonts.push_back(real);
+    }
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    using Instruments = ui::qt::MusicPlayer::Instruments;
+    for (const fs::path& font : fonts)
+        for (const char* track : {"mus1.mid", "mus2.mid", "mus3.mid"}) {
+            SCOPED_TRACE(font.string() + " " + track);
+            const fs::path midi = fs::path(DRUVEN_RUNTIME_DIR) / "music" / track;
+            const auto some = ui::qt::MusicPlayer::renderOffline(midi, font, Instruments::OfTheTrack);
+            const auto all = ui::qt::MusicPlayer::renderOffline(midi, font, Instruments::All);
+            ASSERT_TRUE(some && all);
+            ASSERT_GT(all->size(), size_t(2 * 30 * ui::qt::MusicPlayer::kSampleRate));
+            ASSERT_EQ(some->size(), all->size());
+            EXPECT_TRUE(*some == *all) << "the sound differs";
+        }
+}
+
+// The synthesizer is started with the instruments of the track and of the MIDI files beside it,
+// so that changing between the game's tracks reads no soundfont again; a track with an instrument
+// it was not started with gets a new synthesizer.
+TEST_F(QtFolder, TheSynthesizerHoldsTheInstrumentsOfTheTracksBesideEachOther) {
+    const std::vector<fs::path> fonts = installedSoundFonts();
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    // A program change on the first channel, one short note, the end.
+    auto track = [](int program) {
+        return std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + std::string("MTrk\0\0\0\x0f", 8) +
+               std::string{'\0', '\xC0', char(program)} +
+               std::string("\0\x90\x3c\x40\x10\x80\x3c\x40\0\xFF\x2F\0", 12);
+    };
+    writeFile(root / "music" / "a.mid", track(5));
+    writeFile(root / "music" / "b.MID", track(9));
+    writeFile(root / "music" / "notes.txt", track(11));
+    writeFile(root / "elsewhere" / "c.mid", track(7));
+    EXPECT_EQ(ui::qt::MusicPlayer::tracksPrograms(root / "music" / "a.mid", track(5)), (std::set<int>{0, 5, 9}));
+
+    ui::qt::MusicPlayer music({TimGM6mbFirst(fonts)}, {"file"}, (root / "out.raw").string());
+    ASSERT_TRUE(music.open(root / "music" / "a.mid"));
+    music.play();
+    ASSERT_TRUE(music.running());
+    EXPECT_TRUE(music.sounding());
+    ASSERT_TRUE(music.open(root / "music" / "b.MID"));
+    EXPECT_TRUE(music.running()) << "let go though it holds that track's instruments";
+    music.play();
+    EXPECT_TRUE(music.sounding());
+    ASSERT_TRUE(music.open(root / "elsewhere" / "c.mid"));
+    EXPECT_FALSE(music.running()) << "kept though it lacks that track's instrument";
+    music.play();
+    EXPECT_TRUE(music.running());
+    EXPECT_TRUE(music.sounding());
+    EXPECT_FALSE(music.silent());
 }
 
 // The sound device's thread goes on playing while the game changes tracks (every scene change with

@@ -4,15 +4,17 @@
 #include <array>
 #include <cstdint>
 
+#include "ui/decode/bytes.h"
+
 namespace ui {
 
 namespace {
 
-std::uint32_t byteAt(std::string_view b, size_t at) { return static_cast<unsigned char>(b[at]); }
-std::uint32_t le16(std::string_view b, size_t at) { return byteAt(b, at) | byteAt(b, at + 1) << 8; }
-std::uint32_t le32(std::string_view b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
-std::uint32_t be16(std::string_view b, size_t at) { return byteAt(b, at) << 8 | byteAt(b, at + 1); }
-std::uint32_t be32(std::string_view b, size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
+using bytes::be16;
+using bytes::be32;
+using bytes::byteAt;
+using bytes::le16;
+using bytes::le32;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <stb_image.h>
 #include <vector>
 
+#include "ui/decode/bytes.h"
 #include "ui/decode/complete.h"
 #include "ui/files.h"
 
@@ -33,9 +34,9 @@ Kind kindOf(std::string_view b) {
 // in a few bytes.
 bool tooLarge(std::uint64_t width, std::uint64_t height) { return width * height * 4 > 256u * 1024 * 1024; }
 
-std::uint32_t byteAt(std::string_view b, size_t at) { return static_cast<unsigned char>(b[at]); }
-std::uint32_t le16(std::string_view b, size_t at) { return byteAt(b, at) | byteAt(b, at + 1) << 8; }
-std::uint32_t le32(std::string_view b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+using bytes::byteAt;
+using bytes::le16;
+using bytes::le32;
 
 std::uint32_t argb(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     return a << 24 | r << 16 | g << 8 | b;

@@ -5,12 +5,15 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <system_error>
 
 #include "ui/decode/complete.h"
+#include "ui/decode/soundfont.h"
 #include "ui/files.h"
 #include "ui/qt/pulse_output.h"
 
@@ -28,7 +31,8 @@ namespace {
     X(fluid_player_add_mem) X(fluid_player_get_status) X(fluid_player_play) X(fluid_player_stop)           \
     X(fluid_set_log_function) X(fluid_settings_foreach_option) X(fluid_settings_setint)                    \
     X(fluid_settings_setnum) X(fluid_settings_setstr) X(fluid_synth_all_notes_off) X(fluid_synth_sfload)   \
-    X(fluid_is_soundfont) X(new_fluid_audio_driver2) X(fluid_synth_process)
+    X(fluid_is_soundfont) X(new_fluid_audio_driver2) X(fluid_synth_process) X(new_fluid_defsfloader)       \
+    X(fluid_sfloader_set_callbacks) X(fluid_synth_add_sfloader)
 
 struct Fluid {
 #define X(f) decltype(&::f) f = nullptr;
@@ -100,6 +104,7 @@ bool isMidi(const std::string& bytes) { return midiComplete(bytes); }
 constexpr double kGain = 1.37;
 constexpr int kVoices = 128;
 constexpr int kPeriodFrames = 2048;
+constexpr std::uintmax_t kLargestTrack = 4 << 20;  // a larger MIDI file beside a track is not read
 
 _fluid_hashtable_t* newGameSettings() {
     _fluid_hashtable_t* s = fl().new_fluid_settings();
@@ -116,6 +121,99 @@ _fluid_hashtable_t* newGameSettings() {
     fl().fluid_settings_setint(s, "audio.period-size", kPeriodFrames);
     fl().fluid_settings_setint(s, "audio.periods", 2);
     return s;
+}
+
+// ---- The soundfont, cut down to the instruments of the tracks ----
+//
+// FluidSynth reads a soundfont through file functions of the game's own: where it was given the
+// name of a cut-down soundfont, they serve that (the preset data from memory, the rest from the
+// real file, see ui/decode/soundfont.h), otherwise the file of that name. With dynamic sample
+// loading FluidSynth opens the file again for each instrument it reads, so a name stays known
+// until the synthesizer that took it is gone.
+
+struct Subsets {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const SoundFontSubset>> byName;
+    unsigned next = 0;
+};
+
+Subsets& subsets() {
+    static Subsets s;
+    return s;
+}
+
+void forgetFont(const std::string& name) {
+    std::lock_guard lock(subsets().mutex);
+    subsets().byName.erase(name);
+}
+
+struct FontFile {
+    std::FILE* file;
+    std::shared_ptr<const SoundFontSubset> subset;  // null: the file itself
+    std::uint64_t at = 0;
+};
+
+void* openFont(const char* name) {
+    std::shared_ptr<const SoundFontSubset> subset;
+    {
+        std::lock_guard lock(subsets().mutex);
+        if (auto it = subsets().byName.find(name); it != subsets().byName.end()) subset = it->second;
+    }
+    std::FILE* f = std::fopen(subset ? subset->file().c_str() : name, "rb");
+    return f ? new FontFile{f, std::move(subset)} : nullptr;
+}
+
+int readFont(void* buf, fluid_long_long_t count, void* handle) {
+    auto* h = static_cast<FontFile*>(handle);
+    if (count < 0) return FLUID_FAILED;
+    if (!h->subset) return std::fread(buf, 1, size_t(count), h->file) == size_t(count) ? FLUID_OK : FLUID_FAILED;
+    if (!h->subset->read(h->file, h->at, buf, std::uint64_t(count))) return FLUID_FAILED;
+    h->at += std::uint64_t(count);
+    return FLUID_OK;
+}
+
+int seekFont(void* handle, fluid_long_long_t offset, int origin) {
+    auto* h = static_cast<FontFile*>(handle);
+    if (!h->subset) return ::fseeko(h->file, off_t(offset), origin) == 0 ? FLUID_OK : FLUID_FAILED;
+    const long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? (long long)h->at : (long long)h->subset->size();
+    const long long to = base + offset;
+    if (to < 0 || std::uint64_t(to) > h->subset->size()) return FLUID_FAILED;
+    h->at = std::uint64_t(to);
+    return FLUID_OK;
+}
+
+fluid_long_long_t tellFont(void* handle) {
+    auto* h = static_cast<FontFile*>(handle);
+    return h->subset ? fluid_long_long_t(h->at) : fluid_long_long_t(::ftello(h->file));
+}
+
+int closeFont(void* handle) {
+    auto* h = static_cast<FontFile*>(handle);
+    std::fclose(h->file);
+    delete h;
+    return FLUID_OK;
+}
+
+// Loads the soundfont into the synthesizer with the presets of those programs only, or whole where
+// it cannot be cut down (or FluidSynth refuses the cut-down form). Returns the name it was loaded
+// under (empty when it did not load); forgetFont takes that name back once the synthesizer is gone.
+std::string loadFont(_fluid_synth_t* synth, _fluid_hashtable_t* settings, const fs::path& font,
+                     const std::set<int>& programs) {
+    _fluid_sfloader_t* loader = fl().new_fluid_defsfloader(settings);
+    if (!loader) return fl().fluid_synth_sfload(synth, font.c_str(), 0) != FLUID_FAILED ? font.string() : std::string();
+    fl().fluid_sfloader_set_callbacks(loader, openFont, readFont, seekFont, tellFont, closeFont);
+    fl().fluid_synth_add_sfloader(synth, loader);  // the synthesizer owns it, and tries it first
+    if (auto subset = SoundFontSubset::of(font, programs)) {
+        std::string name;
+        {
+            std::lock_guard lock(subsets().mutex);
+            name = font.string() + "#instruments-" + std::to_string(++subsets().next);
+            subsets().byName.emplace(name, std::make_shared<const SoundFontSubset>(std::move(*subset)));
+        }
+        if (fl().fluid_synth_sfload(synth, name.c_str(), 0) != FLUID_FAILED) return name;
+        forgetFont(name);
+    }
+    return fl().fluid_synth_sfload(synth, font.c_str(), 0) != FLUID_FAILED ? font.string() : std::string();
 }
 
 void quietFluid() {
@@ -220,8 +318,13 @@ bool MusicPlayer::ensureSynth() {
         }
         if (!driver_ && !pulse_ && !fileOutputOn_) why = "no sound device is available";
     }
-    // The soundfont is loaded last: without a sound device it is not needed at all.
-    if (!why && fl().fluid_synth_sfload(synth_, font->c_str(), 0) == FLUID_FAILED) why = "the soundfont does not load";
+    // The soundfont is loaded last: without a sound device it is not needed at all. It holds the
+    // instruments of every track beside this one, so that changing tracks reads no soundfont again.
+    if (!why) {
+        fontPrograms_ = tracksPrograms(midiFile_, midi_);
+        fontName_ = loadFont(synth_, settings_, *font, fontPrograms_);
+        if (fontName_.empty()) why = "the soundfont does not load";
+    }
     if (why) {
         silent_ = true;
         std::fprintf(stderr, "DRUVEN2002: %s; the game goes on without music.\n", why);
@@ -244,6 +347,21 @@ void MusicPlayer::release() {
     synth_ = nullptr;
     if (settings_) fl().delete_fluid_settings(settings_);
     settings_ = nullptr;
+    forgetFont(fontName_);
+    fontName_.clear();
+    fontPrograms_.clear();
+}
+
+std::set<int> MusicPlayer::tracksPrograms(const fs::path& track, std::string_view bytes) {
+    std::set<int> out = midiPrograms(bytes);
+    std::error_code ec;
+    for (fs::directory_iterator it(track.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (ext != ".mid" || it->path() == track || it->file_size(ec) > kLargestTrack) continue;
+        if (const auto other = readWholeFile(it->path()); other && isMidi(*other)) out.merge(midiPrograms(*other));
+    }
+    return out;
 }
 
 bool MusicPlayer::startFileOutput() {
@@ -370,7 +488,12 @@ bool MusicPlayer::open(const std::optional<fs::path>& file) {
     close();
     auto bytes = file ? readWholeFile(*file) : std::nullopt;
     if (!bytes || !isMidi(*bytes)) return false;
+    // A track with an instrument the soundfont was not loaded with gets a synthesizer of its own.
+    const std::set<int> programs = midiPrograms(*bytes);
+    if (synth_ && !std::includes(fontPrograms_.begin(), fontPrograms_.end(), programs.begin(), programs.end()))
+        release();
     midi_ = std::move(*bytes);
+    midiFile_ = *file;
     open_ = true;
     return true;
 }
@@ -415,7 +538,8 @@ void MusicPlayer::rewind() {
     if (player_) makePlayer();
 }
 
-std::optional<std::vector<float>> MusicPlayer::renderOffline(const fs::path& midi, const fs::path& soundFont) {
+std::optional<std::vector<float>> MusicPlayer::renderOffline(const fs::path& midi, const fs::path& soundFont,
+                                                             Instruments instruments) {
     if (!fl().loaded) return std::nullopt;
     quietFluid();
     const auto bytes = readWholeFile(midi);
@@ -424,7 +548,14 @@ std::optional<std::vector<float>> MusicPlayer::renderOffline(const fs::path& mid
     _fluid_synth_t* synth = settings ? fl().new_fluid_synth(settings) : nullptr;
     _fluid_player_t* player = nullptr;
     std::optional<std::vector<float>> out;
-    if (synth && fl().fluid_synth_sfload(synth, soundFont.c_str(), 0) != FLUID_FAILED &&
+    std::string fontName;
+    if (synth) {
+        if (instruments == Instruments::OfTheTrack)
+            fontName = loadFont(synth, settings, soundFont, midiPrograms(*bytes));
+        else if (fl().fluid_synth_sfload(synth, soundFont.c_str(), 0) != FLUID_FAILED)
+            fontName = soundFont.string();
+    }
+    if (!fontName.empty() &&
         (player = fl().new_fluid_player(synth)) &&
         fl().fluid_player_add_mem(player, bytes->data(), bytes->size()) == FLUID_OK &&
         fl().fluid_player_play(player) == FLUID_OK) {
@@ -448,6 +579,7 @@ std::optional<std::vector<float>> MusicPlayer::renderOffline(const fs::path& mid
     if (player) fl().delete_fluid_player(player);
     if (synth) fl().delete_fluid_synth(synth);
     if (settings) fl().delete_fluid_settings(settings);
+    forgetFont(fontName);
     return out;
 }
 

@@ -13,7 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -93,8 +95,14 @@ public:
     // A MIDI file played start to end as the game plays it (the same synthesizer settings and
     // level), without a sound device and as fast as the processor allows: interleaved stereo
     // samples at the synthesizer's rate, or nothing when FluidSynth, the font or the file fails.
+    // The synthesizer holds the instruments of that track (as the game's holds those of its
+    // tracks), or the whole soundfont.
+    enum class Instruments { OfTheTrack, All };
     static std::optional<std::vector<float>> renderOffline(const std::filesystem::path& midi,
-                                                           const std::filesystem::path& soundFont);
+                                                           const std::filesystem::path& soundFont,
+                                                           Instruments instruments = Instruments::OfTheTrack);
+    // The programs of a track and of the other MIDI files in its folder (the game's tracks).
+    static std::set<int> tracksPrograms(const std::filesystem::path& track, std::string_view bytes);
     static constexpr int kSampleRate = 44100;
 
 private:
@@ -119,8 +127,11 @@ private:
     std::unique_ptr<PulseOutput> pulse_;
     std::thread fileOutputThread_;
     std::atomic<bool> fileOutputOn_{false};
+    std::string fontName_;  // the name FluidSynth was given the soundfont under
+    std::set<int> fontPrograms_;  // the programs whose instruments it holds
     _fluid_player_t* player_ = nullptr;
     std::string midi_;
+    std::filesystem::path midiFile_;
     bool open_ = false;
     bool playing_ = false;
     bool silent_ = false;
