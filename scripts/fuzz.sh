@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script_reader conversation save remarks walkthrough picture)
+[ ${#targets[@]} -eq 0 ] && targets=(script_reader conversation save remarks walkthrough picture soundfont)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -39,6 +39,7 @@ seed_data() {
       done ;;
     remarks) { printf '\xff\x3f\x05'; cat "$build/data/datax.dat"; } >"$dir/build-datax" ;;
     walkthrough) cp "$build/data/datas.dat" "$dir/build-datas" ;;
+    soundfont) for f in music/mus1.mid music/mus3.mid; do cp "$build/$f" "$dir/build-$(basename "$f")"; done ;;
     picture) for f in pict/pict9.jpg pict/eye.bmp pict/ico0.ico pict/CR_USE.cur cards/0.jpg; do cp "$build/$f" "$dir/build-$(basename "$f")"; done ;;
   esac
 }
