@@ -90,8 +90,8 @@ struct Table {
 };
 
 // The headers (presets or instruments) of one level, with their zones ("bags"), their generators and
-// modulators. `reference` is the generator that names a zone's item of the level below (the
-// instrument of a preset's zone; the sample of an instrument's zone is left as it is).
+// modulators. A preset's zone names its instrument in a generator (renumbered when instruments are
+// left out); an instrument's zone names its sample, and the samples all stay.
 struct Level {
     Table headers, bags, mods, gens;
     size_t bagField;  // where a header holds the index of its first zone
