@@ -208,16 +208,22 @@ void needGuiApplication() {
     static QGuiApplication app(argc, argv);
 }
 
+// A manifest entry of one picture drawn from one drawing.
+assetc::Entry oneDrawing(const QString& name, const QString& drawing, QSize size, int line) {
+    assetc::Entry e;
+    e.name = name;
+    e.size = size;
+    e.line = line;
+    assetc::Layer layer;
+    layer.file = drawing;
+    e.layers.push_back(layer);
+    return e;
+}
+
 TEST(AssetCompiler, AMissingDrawingIsAFaultNotAPlaceholder) {
     needGuiApplication();
     QTemporaryDir dir;
-    assetc::Entry e;
-    e.name = "pict/x.jpg";
-    e.size = QSize(20, 20);
-    e.line = 3;
-    assetc::Layer layer;
-    layer.file = "nowhere.svg";
-    e.layers.push_back(layer);
+    assetc::Entry e = oneDrawing("pict/x.jpg", "nowhere.svg", QSize(20, 20), 3);
     QString error;
     EXPECT_TRUE(assetc::renderEntry(e, dir.path(), error).isNull());
     EXPECT_TRUE(error.contains("line 3")) << error.toStdString();
@@ -252,14 +258,8 @@ const char kTwoLanguages[] = R"svg(<?xml version="1.0"?>
 
 // The squares of the fixture as rendered: fill colour of each (transparent where none).
 std::vector<QColor> squares(const QString& assets, const QString& language) {
-    assetc::Entry e;
-    e.name = "pict/x.png";
+    assetc::Entry e = oneDrawing("pict/x.png", "two.svg", QSize(40, 10), 1);
     e.format = assetc::Format::Design;
-    e.size = QSize(40, 10);
-    e.line = 1;
-    assetc::Layer layer;
-    layer.file = "two.svg";
-    e.layers.push_back(layer);
     QString error;
     const QImage image = assetc::renderEntry(e, assets, language, error);
     EXPECT_FALSE(image.isNull()) << error.toStdString();
